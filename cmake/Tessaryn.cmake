@@ -1,0 +1,42 @@
+# Small helpers so that each module's CMakeLists.txt stays a few lines long.
+
+# tess_add_subdirectories(): adds every direct subfolder that has a CMakeLists.txt, so a new
+# module or test folder needs no edit here.
+function(tess_add_subdirectories)
+  file(GLOB entries LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT entries)
+  foreach(entry ${entries})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${entry} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${entry}/CMakeLists.txt)
+      add_subdirectory(${entry})
+    endif()
+  endforeach()
+endfunction()
+
+# tess_module(NAME <target> DEPS <libs...>): a static library of every .cpp in this folder.
+# Modules register types with static initialisers, so users link them whole
+# (see tess_link_modules).
+function(tess_module)
+  cmake_parse_arguments(M "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${M_NAME} STATIC ${sources})
+  target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  target_compile_definitions(${M_NAME} PUBLIC TESS_CONTENT_DIR="${TESS_CONTENT_DIR}")
+endfunction()
+
+# Links modules whole, so their self-registrations survive the linker.
+function(tess_link_modules target)
+  foreach(lib ${ARGN})
+    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  endforeach()
+endfunction()
+
+# tess_test(NAME <exe> LIBS <libs...>): one GoogleTest executable of every .cpp in this folder.
+function(tess_test)
+  cmake_parse_arguments(T "" "NAME" "LIBS;EXTRA" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_executable(${T_NAME} ${sources} ${T_EXTRA})
+  tess_link_modules(${T_NAME} ${T_LIBS})
+  target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gmock tess_test_support)
+  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+endfunction()
