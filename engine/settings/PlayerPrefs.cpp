@@ -70,16 +70,28 @@ fs::path HomeFolder() {
 
 } // namespace
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) { return GetAs<int>(key, defaultValue); }
-void PlayerPrefs::SetInt(const std::string& key, int value) { Set(key, value); }
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) { return GetAs<float>(key, defaultValue); }
-void PlayerPrefs::SetFloat(const std::string& key, float value) { Set(key, value); }
+int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+    return GetAs<int>(key, defaultValue);
+}
+void PlayerPrefs::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
+float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+    return GetAs<float>(key, defaultValue);
+}
+void PlayerPrefs::SetFloat(const std::string& key, float value) {
+    Set(key, value);
+}
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     return GetAs<std::string>(key, defaultValue);
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
 
-bool PlayerPrefs::HasKey(const std::string& key) { return Ready().values.count(key) != 0; }
+bool PlayerPrefs::HasKey(const std::string& key) {
+    return Ready().values.count(key) != 0;
+}
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
     Store& s = Ready();

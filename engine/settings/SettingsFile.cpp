@@ -28,7 +28,9 @@ struct SettingsFile::Impl {
 
 namespace {
 
-void Warn(const std::string& text) { Log::Warning("[PlayerPrefs] " + text); }
+void Warn(const std::string& text) {
+    Log::Warning("[PlayerPrefs] " + text);
+}
 
 // Corrupt: the bytes are not a settings store, so the file is set aside and replaced.
 // Failed: the file system or sqlite refused; the file is left alone and we work in memory.
@@ -91,15 +93,21 @@ Attempt Load(sqlite3* db, Values& loaded) {
             loaded[key] = static_cast<int>(n);
             break;
         }
-        case SQLITE_FLOAT: loaded[key] = static_cast<float>(sqlite3_column_double(st, 1)); break;
+        case SQLITE_FLOAT:
+            loaded[key] = static_cast<float>(sqlite3_column_double(st, 1));
+            break;
         // sqlite cannot hold a NaN and stores NULL instead; we only ever write NULL for one.
-        case SQLITE_NULL: loaded[key] = std::numeric_limits<float>::quiet_NaN(); break;
+        case SQLITE_NULL:
+            loaded[key] = std::numeric_limits<float>::quiet_NaN();
+            break;
         case SQLITE_TEXT: {
             const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
             loaded[key] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 1)));
             break;
         }
-        default: Warn("ignoring key \"" + key + "\": its value is not an int, float or string"); break;
+        default:
+            Warn("ignoring key \"" + key + "\": its value is not an int, float or string");
+            break;
         }
     }
     sqlite3_finalize(st);
@@ -113,10 +121,14 @@ Attempt TryOpen(const fs::path& file, SettingsFile::Impl& impl, Values& loaded) 
     if (rc != SQLITE_OK) return Refused(impl.db, rc, "opening");
     sqlite3_extended_result_codes(impl.db, 1);
     sqlite3_busy_timeout(impl.db, 2000);
+    // Closing a WAL database checkpoints and deletes the WAL; a file we end up setting aside must
+    // keep its WAL as found. Checkpoints on close come back once the file has proved to be ours.
+    sqlite3_db_config(impl.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
 
     // Everything up to Load only reads: a file that turns out not to be ours is left byte for byte.
     std::vector<std::string> rows;
-    if ((rc = Query(impl.db, "PRAGMA quick_check", rows)) != SQLITE_OK) return Refused(impl.db, rc, "checking");
+    if ((rc = Query(impl.db, "PRAGMA quick_check", rows)) != SQLITE_OK)
+        return Refused(impl.db, rc, "checking");
     if (rows != std::vector<std::string>{"ok"})
         return {Outcome::Corrupt, "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0])};
 
@@ -124,7 +136,8 @@ Attempt TryOpen(const fs::path& file, SettingsFile::Impl& impl, Values& loaded) 
     if ((rc = Query(impl.db, "SELECT type || ' ' || name FROM sqlite_schema", rows)) != SQLITE_OK)
         return Refused(impl.db, rc, "reading the schema");
     bool hasKv = false;
-    for (const auto& r : rows) hasKv = hasKv || r == "table kv";
+    for (const auto& r : rows)
+        hasKv = hasKv || r == "table kv";
     if (hasKv && !KvTableHasOurShape(impl.db)) return {Outcome::Corrupt, "the kv table has another shape"};
     if (!hasKv && !rows.empty()) return {Outcome::Corrupt, "not a settings store (no kv table)"};
     if (hasKv) {
@@ -144,8 +157,10 @@ Attempt TryOpen(const fs::path& file, SettingsFile::Impl& impl, Values& loaded) 
         return Refused(impl.db, rc, "creating the table");
     if ((rc = sqlite3_prepare_v2(impl.db, "INSERT OR REPLACE INTO kv(k, v) VALUES(?1, ?2)", -1, &impl.upsert,
                                  nullptr)) != SQLITE_OK ||
-        (rc = sqlite3_prepare_v2(impl.db, "DELETE FROM kv WHERE k = ?1", -1, &impl.remove, nullptr)) != SQLITE_OK)
+        (rc = sqlite3_prepare_v2(impl.db, "DELETE FROM kv WHERE k = ?1", -1, &impl.remove, nullptr)) !=
+            SQLITE_OK)
         return Refused(impl.db, rc, "preparing statements");
+    sqlite3_db_config(impl.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {Outcome::Ok, ""};
 }
 
@@ -154,7 +169,8 @@ bool SetAside(const fs::path& file, fs::path& aside, std::string& error) {
     std::string base = file.string() + ".corrupt-" + std::to_string(std::time(nullptr));
     std::error_code ec;
     aside = base;
-    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n) aside = base + "-" + std::to_string(n);
+    for (int n = 2; fs::exists(fs::symlink_status(aside, ec)); ++n)
+        aside = base + "-" + std::to_string(n);
     fs::rename(file, aside, ec);
     if (ec) {
         error = ec.message();
@@ -214,7 +230,8 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const fs::path& file, Values& l
     loaded.clear();
     std::string error;
     if (!CreatePrivateFolders(file.parent_path(), error)) {
-        Warn("cannot create the folder of " + file.string() + " (" + error + "); settings are kept in memory only");
+        Warn("cannot create the folder of " + file.string() + " (" + error +
+             "); settings are kept in memory only");
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
