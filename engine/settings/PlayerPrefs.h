@@ -8,7 +8,7 @@
 // Typing: every key holds one value of one type (int, float or string); a Set* of another type
 // replaces it and its type. A Get* of a key that holds another type returns the caller's default,
 // the same as a Get* of a missing key (an int is not read as a float, nor a number as a string).
-// HasKey() is true for a key of any type.
+// HasKey() is true for a key of any type. Floats come back bit for bit (NaN as a NaN).
 //
 // The file opens lazily on first use, at DefaultPath() (missing folders are created private, 0700).
 // A file that is not a readable settings store (garbage, truncated, another program's database) is

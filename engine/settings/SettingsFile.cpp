@@ -120,7 +120,8 @@ Attempt TryOpen(const fs::path& file, SettingsFile::Impl& impl, Values& loaded) 
     int rc = sqlite3_open_v2(file.c_str(), &impl.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return Refused(impl.db, rc, "opening");
     sqlite3_extended_result_codes(impl.db, 1);
-    sqlite3_busy_timeout(impl.db, 2000);
+    // Rides out another instance's save (a few milliseconds) without stalling our frame loop for long.
+    sqlite3_busy_timeout(impl.db, 250);
     // Closing a WAL database checkpoints and deletes the WAL; a file we end up setting aside must
     // keep its WAL as found. Checkpoints on close come back once the file has proved to be ours.
     sqlite3_db_config(impl.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

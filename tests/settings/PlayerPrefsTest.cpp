@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "tests/settings/SettingsFixture.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <cfloat>
@@ -230,6 +231,33 @@ TEST_F(SettingsTest, UnusableLocationWorksInMemoryAndSaySoOnSave) {
     EXPECT_TRUE(std::filesystem::is_empty(dir_.Path() / "a-folder"));
     for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+}
+
+TEST_F(SettingsTest, FailedSaveIsReportedAndRetriedByTheNextSave) {
+    PlayerPrefs::SetInt("sound_enabled", 1);
+    PlayerPrefs::SetString("old", "x");
+    PlayerPrefs::Save();
+
+    // Another process holds the write lock (a second copy of the game in the middle of its save).
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    PlayerPrefs::SetInt("sound_enabled", 0);
+    PlayerPrefs::SetString("last_nickname", "Ada");
+    PlayerPrefs::DeleteKey("old");
+    engine::LogCapture log;
+    PlayerPrefs::Save();
+    EXPECT_TRUE(log.Contains(engine::LogLevel::Warning, "[PlayerPrefs] Save failed")) << log.All();
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+
+    log.Clear();
+    PlayerPrefs::Save(); // the changes stayed pending
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 0) << log.All();
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("sound_enabled", -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetString("last_nickname"), "Ada");
+    EXPECT_FALSE(PlayerPrefs::HasKey("old"));
 }
 
 TEST_F(SettingsTest, DefaultPathFollowsTheEnvironment) {
