@@ -40,7 +40,7 @@ function(tess_test)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${T_NAME} ${sources} ${T_EXTRA})
   # Support first: the modules it needs then come after it once, instead of a second whole copy.
-  target_link_libraries(${T_NAME} PRIVATE tess_test_support GTest::gtest GTest::gmock)
+  target_link_libraries(${T_NAME} PRIVATE tess_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   tess_link_modules(${T_NAME} ${T_LIBS})
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
