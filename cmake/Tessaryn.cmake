@@ -24,10 +24,13 @@ function(tess_module)
   target_compile_definitions(${M_NAME} PUBLIC TESS_CONTENT_DIR="${TESS_CONTENT_DIR}")
 endfunction()
 
-# Links modules whole, so their self-registrations survive the linker.
+# Links modules whole, so their self-registrations survive the linker. The override (rather than
+# $<LINK_LIBRARY:WHOLE_ARCHIVE,lib>) also covers the same module reached again through another
+# module's or the test support's dependencies; CMake refuses one library under two link features.
 function(tess_link_modules target)
   foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    target_link_libraries(${target} PRIVATE ${lib})
+    set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
   endforeach()
 endfunction()
 
@@ -36,7 +39,8 @@ function(tess_test)
   cmake_parse_arguments(T "" "NAME" "LIBS;EXTRA" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${T_NAME} ${sources} ${T_EXTRA})
+  # Support first: the modules it needs then come after it once, instead of a second whole copy.
+  target_link_libraries(${T_NAME} PRIVATE tess_test_support GTest::gtest GTest::gmock)
   tess_link_modules(${T_NAME} ${T_LIBS})
-  target_link_libraries(${T_NAME} PRIVATE GTest::gtest GTest::gmock tess_test_support)
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()

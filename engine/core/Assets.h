@@ -1,0 +1,55 @@
+#pragma once
+// Content assets: read-only records loaded from JSON files under content/ ({"type": "Name", ...}),
+// shared by every user and cached by path. A field of type std::shared_ptr<const T> whose value
+// is a content path loads the asset.
+#include "engine/core/Fields.h"
+
+#include <memory>
+#include <string>
+#include <typeindex>
+
+namespace engine {
+
+class Asset {
+public:
+    virtual ~Asset() = default;
+    const std::string& ContentPath() const { return contentPath_; }
+
+private:
+    friend class AssetDatabase;
+    std::string contentPath_;
+};
+
+class AssetDatabase {
+public:
+    // The asset at the content path, or nullptr (reported to cx) when it is missing or of
+    // another type. Cached: every caller shares one instance.
+    template <class T> static std::shared_ptr<const T> Load(const std::string& path, ReadContext& cx) {
+        return std::dynamic_pointer_cast<const T>(LoadAny(path, typeid(T), cx));
+    }
+    template <class T> static std::shared_ptr<const T> Load(const std::string& path) {
+        ReadContext cx(path);
+        return Load<T>(path, cx);
+    }
+    static std::shared_ptr<const Asset> LoadAny(const std::string& path, std::type_index expected, ReadContext& cx);
+    static void ClearCache();
+};
+
+// Makes std::shared_ptr<const T> fields of asset types loadable (see FieldCodec).
+template <class T>
+    requires std::is_base_of_v<Asset, T>
+struct FieldCodec<std::shared_ptr<const T>> {
+    static void Read(const Json& j, std::shared_ptr<const T>& v, ReadContext& cx) {
+        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
+        if (!j.is_string()) {
+            cx.Problem("expected an asset path, got " + detail::TypeNameOf(j));
+            return;
+        }
+        ReadContext inner = cx.Child(cx.where());
+        v = AssetDatabase::Load<T>(j.get<std::string>(), inner);
+    }
+    static Json Write(const std::shared_ptr<const T>& v) { return v ? Json(v->ContentPath()) : Json(nullptr); }
+    static void Copy(const std::shared_ptr<const T>& from, std::shared_ptr<const T>& to, CloneContext&) { to = from; }
+};
+
+} // namespace engine

@@ -1,0 +1,126 @@
+#pragma once
+// Multicast events and owner-set callback slots.
+//
+// Handlers run in the order they were added, over a snapshot of the list, so a handler may add or
+// remove handlers (itself included) during a raise; a handler removed during a raise that has not
+// run yet is skipped. Handlers bound to an Object (a member function or a lambda with an owner)
+// are skipped once the owner is destroyed. Identity: a member handler is (object, member
+// function), so adding the same pair again and removing it behave as in C#; anonymous handlers
+// are removed by the id that Add returns.
+#include "engine/core/Object.h"
+
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+using HandlerId = long;
+
+template <class... Args> class Event {
+public:
+    HandlerId Add(std::function<void(Args...)> fn) { return Push(std::move(fn), nullptr, {}, nullptr); }
+    // A lambda that stops being called once owner is destroyed.
+    HandlerId Add(const Object* owner, std::function<void(Args...)> fn) {
+        return Push(std::move(fn), owner, {}, owner);
+    }
+    template <class C> HandlerId Add(C* obj, void (C::*method)(Args...)) {
+        return Push([obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); }, obj, KeyOf(method),
+                    LifeOwner(obj));
+    }
+    template <class C> void Remove(C* obj, void (C::*method)(Args...)) {
+        auto key = KeyOf(method);
+        // C# removes the last matching registration.
+        for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
+            if ((*it)->target == obj && (*it)->key == key) {
+                Erase(std::next(it).base());
+                return;
+            }
+        }
+    }
+    void Remove(HandlerId id) {
+        for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
+            if ((*it)->id == id) return Erase(it);
+    }
+    void Clear() {
+        for (auto& h : handlers_) h->removed = true;
+        handlers_.clear();
+    }
+    bool Empty() const { return handlers_.empty(); }
+    size_t Count() const { return handlers_.size(); }
+
+    void Invoke(Args... args) const {
+        if (handlers_.empty()) return;
+        auto snapshot = handlers_;
+        for (auto& h : snapshot) {
+            if (h->removed) continue;
+            if (h->hasOwner) {
+                auto life = h->owner.lock();
+                if (!life || !life->alive) continue;
+            }
+            h->fn(args...);
+        }
+    }
+    void operator()(Args... args) const { Invoke(args...); }
+
+private:
+    using Key = std::array<unsigned char, 2 * sizeof(void*)>;
+    struct Handler {
+        HandlerId id;
+        std::function<void(Args...)> fn;
+        const void* target;
+        Key key;
+        bool hasOwner;
+        std::weak_ptr<detail::Life> owner;
+        bool removed = false;
+    };
+
+    template <class M> static Key KeyOf(M method) {
+        static_assert(sizeof(M) <= sizeof(Key));
+        Key k{};
+        std::memcpy(k.data(), &method, sizeof(M));
+        return k;
+    }
+    template <class C> static const Object* LifeOwner(C* obj) {
+        if constexpr (std::is_base_of_v<Object, C>) return obj;
+        else return nullptr;
+    }
+    HandlerId Push(std::function<void(Args...)> fn, const void* target, Key key, const Object* owner) {
+        auto h = std::make_shared<Handler>();
+        h->id = ++nextId_;
+        h->fn = std::move(fn);
+        h->target = target;
+        h->key = key;
+        h->hasOwner = owner != nullptr;
+        if (owner) h->owner = owner->LifeHandle();
+        handlers_.push_back(std::move(h));
+        return nextId_;
+    }
+    void Erase(typename std::vector<std::shared_ptr<Handler>>::iterator it) {
+        (*it)->removed = true;
+        handlers_.erase(it);
+    }
+
+    std::vector<std::shared_ptr<Handler>> handlers_;
+    HandlerId nextId_ = 0;
+};
+
+// A callback that a widget's owner sets: Set replaces whatever was set (or added) before; Add puts
+// a handler beside it.
+template <class... Args> class Slot : public Event<Args...> {
+public:
+    void Set(std::function<void(Args...)> fn) {
+        this->Clear();
+        if (fn) this->Add(std::move(fn));
+    }
+    template <class C> void Set(C* obj, void (C::*method)(Args...)) {
+        this->Clear();
+        this->Add(obj, method);
+    }
+    explicit operator bool() const { return !this->Empty(); }
+};
+
+} // namespace engine

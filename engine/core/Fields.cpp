@@ -1,0 +1,73 @@
+#include "engine/core/Fields.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace engine {
+
+ReadContext::ReadContext(std::string where, Mode mode)
+    : where_(std::move(where)), mode_(mode), problems_(std::make_shared<std::vector<std::string>>()) {}
+
+ReadContext ReadContext::Child(std::string where) const {
+    ReadContext c(*this);
+    c.where_ = std::move(where);
+    c.fixups = nullptr;
+    return c;
+}
+
+void ReadContext::Problem(const std::string& message) {
+    std::string line = where_ + ": " + message;
+    if (mode_ == Mode::Quiet) return;
+    problems_->push_back(line);
+    if (mode_ == Mode::Warn) Log::Warning("[Content] " + line);
+}
+
+namespace detail {
+
+Json FloatToJson(float v) {
+    // Shortest text that reads back as the same float, so 0.1f is written "0.1".
+    char buf[32];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    *res.ptr = '\0';
+    return Json(std::strtod(buf, nullptr));
+}
+
+std::string TypeNameOf(const Json& j) { return j.type_name(); }
+
+std::string ReadEnvString(const Json& j, bool& ok) {
+    ok = false;
+    if (!j.is_object() || j.size() != 1 || !j.contains("env") || !j["env"].is_string()) return {};
+    ok = true;
+    const char* value = std::getenv(j["env"].get<std::string>().c_str());
+    return value ? value : "";
+}
+
+} // namespace detail
+
+void ReadFields(const FieldTable& fields, const Json& object, void* target, ReadContext& cx,
+                std::initializer_list<std::string_view> skip) {
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const std::string& key = it.key();
+        if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+        auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
+        if (f == fields.end()) {
+            cx.Problem("unknown field '" + key + "'");
+            continue;
+        }
+        f->read(it.value(), target, cx);
+    }
+}
+
+Json WriteFields(const FieldTable& fields, const void* source) {
+    Json out = Json::object();
+    for (auto& f : fields) out[f.name] = f.write(source);
+    return out;
+}
+
+void CopyFields(const FieldTable& fields, const void* from, void* to, CloneContext& cx) {
+    for (auto& f : fields) f.copy(from, to, cx);
+}
+
+} // namespace engine

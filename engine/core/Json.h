@@ -1,0 +1,41 @@
+#pragma once
+// The JSON record mapper. Writing puts the fields in declaration order with no whitespace.
+// Reading fills the fields whose keys are present and leaves the others at their defaults;
+// unknown keys are ignored. Text that is not JSON, or JSON that is not an object, throws
+// JsonError. A value of the wrong type (a text for a number, a number for a flag, a fraction or
+// an out-of-range number for an integer) leaves that field at its default and is not an error.
+#include "engine/core/Fields.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class JsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+namespace JsonUtility {
+
+Json Parse(std::string_view text); // throws JsonError
+std::string Dump(const Json& j);    // compact; invalid UTF-8 is replaced, never thrown
+
+template <Described T> std::string ToJson(const T& value) { return Dump(WriteFields(FieldsOf<T>(), &value)); }
+
+template <Described T> void FromJsonOverwrite(std::string_view text, T& value) {
+    Json j = Parse(text);
+    if (!j.is_object()) throw JsonError("JSON must represent an object");
+    ReadContext cx("json", ReadContext::Mode::Quiet);
+    ReadFields(FieldsOf<T>(), j, &value, cx);
+}
+
+template <Described T> T FromJson(std::string_view text) {
+    T value{};
+    FromJsonOverwrite(text, value);
+    return value;
+}
+
+} // namespace JsonUtility
+} // namespace engine

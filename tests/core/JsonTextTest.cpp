@@ -1,0 +1,118 @@
+// The JSON record mapper and the text helpers.
+#include "engine/core/Json.h"
+#include "engine/core/Text.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+enum class Mood { Calm, Busy };
+
+struct Inner {
+    std::string tag = "t";
+    TESS_FIELDS(Inner, tag)
+};
+
+struct Record {
+    int id = 7;
+    bool flag = false;
+    float ratio = 0.1f;
+    long long created = 0;
+    std::string text = "默认";
+    std::vector<int> list;
+    Inner inner;
+    Mood mood = Mood::Busy;
+    TESS_FIELDS(Record, id, flag, ratio, created, text, list, inner, mood)
+};
+
+TEST(JsonMapper, WritesFieldsInDeclarationOrderWithoutWhitespace) {
+    Record r;
+    r.list = {1, 2};
+    EXPECT_EQ(JsonUtility::ToJson(r),
+              R"({"id":7,"flag":false,"ratio":0.1,"created":0,"text":"默认","list":[1,2],"inner":{"tag":"t"},"mood":1})");
+}
+
+TEST(JsonMapper, ReadsPresentKeysAndKeepsDefaultsForTheRest) {
+    auto r = JsonUtility::FromJson<Record>(R"({"flag": true, "created": 4102444800123, "inner": {}, "extra": [1]})");
+    EXPECT_EQ(r.id, 7);
+    EXPECT_TRUE(r.flag);
+    EXPECT_EQ(r.created, 4102444800123LL); // past 32 bits
+    EXPECT_EQ(r.text, "默认");
+    EXPECT_EQ(r.inner.tag, "t");
+}
+
+TEST(JsonMapper, WrongTypedValuesKeepTheirDefaults) {
+    struct Case {
+        const char* json;
+        int id;
+        bool flag;
+        const char* text;
+    };
+    const Case cases[] = {
+        {R"({"id": "12"})", 7, false, "默认"},
+        {R"({"id": 1.5})", 7, false, "默认"},
+        {R"({"id": 2.0})", 2, false, "默认"},
+        {R"({"id": 99999999999})", 7, false, "默认"},
+        {R"({"flag": 1})", 7, false, "默认"},
+        {R"({"text": 5, "flag": null})", 7, false, "默认"},
+        {R"({"list": {"a": 1}, "id": 3})", 3, false, "默认"},
+    };
+    for (auto& c : cases) {
+        auto r = JsonUtility::FromJson<Record>(c.json);
+        EXPECT_EQ(r.id, c.id) << c.json;
+        EXPECT_EQ(r.flag, c.flag) << c.json;
+        EXPECT_EQ(r.text, c.text) << c.json;
+    }
+}
+
+TEST(JsonMapper, TextThatIsNotAJsonObjectThrows) {
+    for (const char* bad : {"", "{", "not json", "{\"id\":1,}", "[1,2]", "3", "\"text\""})
+        EXPECT_THROW(JsonUtility::FromJson<Record>(bad), JsonError) << bad;
+}
+
+TEST(JsonMapper, RoundTripsFloatsAndUnicode) {
+    Record r;
+    r.ratio = 1.0f / 3.0f;
+    r.text = "lǜ \"引号\" \\ \n";
+    auto back = JsonUtility::FromJson<Record>(JsonUtility::ToJson(r));
+    EXPECT_EQ(back.ratio, r.ratio);
+    EXPECT_EQ(back.text, r.text);
+}
+
+TEST(TextHelpers, TrimAndBlankUseTheWholeUnicodeWhiteSpaceSet) {
+    struct Case {
+        const char* in;
+        const char* trimmed;
+    };
+    const Case cases[] = {
+        {"  abc  ", "abc"},
+        {"\u3000林阿姨\u3000", "林阿姨"},
+        {"\u00A0\t\r\n x y \u2003", "x y"},
+        {"\u200Bzero-width\u200B", "\u200Bzero-width\u200B"}, // not white space
+        {"", ""},
+        {" \u3000 ", ""},
+    };
+    for (auto& c : cases) EXPECT_EQ(Text::Trim(c.in), c.trimmed) << c.in;
+    EXPECT_TRUE(Text::IsBlank(""));
+    EXPECT_TRUE(Text::IsBlank("\u3000\u00A0 \t"));
+    EXPECT_FALSE(Text::IsBlank(" 。 "));
+}
+
+TEST(TextHelpers, LengthsAndIndicesAreInUtf16CodeUnits) {
+    struct Case {
+        const char* text;
+        size_t units;
+    };
+    const Case cases[] = {
+        {"", 0}, {"abc", 3}, {"你好", 2}, {"nǐ hǎo", 6}, {"lǜ", 2}, {"她穿___的衬衫。", 9}, {"😀", 2}, {"a\xFF" "b", 3},
+    };
+    for (auto& c : cases) EXPECT_EQ(Text::Utf16Length(c.text), c.units) << c.text;
+    EXPECT_EQ(Text::Utf16Substring("nǐ hǎo", 3, 3), "hǎo");
+    EXPECT_EQ(Text::Utf16Substring("她穿蓝色", 2), "蓝色");
+    EXPECT_EQ(Text::Utf16Substring("abc", 5), "");
+    EXPECT_EQ(Text::FromUtf16(Text::ToUtf16("徐爷爷 😀")), "徐爷爷 😀");
+}
+
+} // namespace
