@@ -23,6 +23,7 @@ function(tess_module)
   target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   target_compile_definitions(${M_NAME} PUBLIC TESS_CONTENT_DIR="${TESS_CONTENT_DIR}")
+  set_property(GLOBAL APPEND PROPERTY TESS_ENGINE_MODULES ${M_NAME})
 endfunction()
 
 function(tess_link_modules target)
