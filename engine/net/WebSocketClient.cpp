@@ -110,7 +110,9 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     tcp::resolver resolver{Loop().ioc};
     net::steady_timer connectTimer{Loop().ioc};
     net::steady_timer closeTimer{Loop().ioc};
-    beast::flat_buffer readBuffer;
+    // The buffer's own limit caps a message: Beast's message limit would first try a close
+    // handshake with the peer, which can wait on a silent peer, while this fails at once.
+    beast::flat_buffer readBuffer{MAX_MESSAGE_BYTES};
     std::vector<std::pair<std::string, std::string>> headers;
     WebSocketState state = WebSocketState::None;
     ParsedUrl url;
@@ -210,7 +212,7 @@ void WebSocketClient::Impl::OnTcpConnected(const std::shared_ptr<Op<void>>& op) 
             for (const auto& [name, value] : headers) req.insert(name, value);
         }));
         self->ws->binary(true);
-        self->ws->read_message_max(MAX_MESSAGE_BYTES);
+        self->ws->read_message_max(0); // no limit of Beast's: readBuffer holds the cap
         const std::string hostHeader =
             self->url.port == 443 ? self->url.host : self->url.host + ":" + std::to_string(self->url.port);
         self->ws->async_handshake(hostHeader, self->url.target, [self, op](boost::system::error_code e) {
@@ -337,7 +339,7 @@ Task<WebSocketMessage> WebSocketClient::ReceiveAsync(CancellationToken token) {
             return;
         }
         if (ec) {
-            const bool tooBig = ec == websocket::error::message_too_big;
+            const bool tooBig = ec == websocket::error::buffer_overflow || ec == websocket::error::message_too_big;
             self->Abort();
             self->Fail(op, tooBig ? "WebSocket message exceeds " + std::to_string(MAX_MESSAGE_BYTES) + " bytes"
                                   : "WebSocket receive failed: " + ec.message());

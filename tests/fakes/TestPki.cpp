@@ -1,12 +1,12 @@
 #include "tests/fakes/TestPki.h"
 
-#include "tests/support/TempDir.h"
-
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -99,11 +99,23 @@ const TestPki& TestPki::Get() {
 }
 
 TestPki::TestPki() {
-    static testsupport::TempDir dir; // lives as long as the process
+    // A private folder for the CA file, removed when the process ends.
+    static const struct Dir {
+        std::filesystem::path path;
+        Dir() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "tessaryn-pki-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+            path = pattern;
+        }
+        ~Dir() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } dir;
     KeyPtr caKey = NewKey();
     CertPtr ca = MakeCert(caKey.get(), "Tessaryn Test CA", 1, -DAY, 30 * DAY, true, "", nullptr, nullptr);
     caPem_ = CertPem(ca.get());
-    caFile_ = dir / "test-ca.pem";
+    caFile_ = (dir.path / "test-ca.pem").string();
     std::ofstream(caFile_) << caPem_;
 
     servers_.resize(4);
