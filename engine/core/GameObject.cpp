@@ -183,20 +183,22 @@ void GameObject::DontDestroyOnLoad() {
     persistent->AddRoot(std::move(self));
 }
 
+void GameObject::MarkTreeDead(GameObject* object) {
+    for (auto& c : object->components_) {
+        detail::StopRoutinesOf(c.get());
+        c->MarkDead();
+    }
+    object->MarkDead();
+    for (auto& child : object->children_) MarkTreeDead(child.get());
+}
+
 void GameObject::Destroy(GameObject* object) {
     if (!object || object->destroyQueued_ || !object->IsAlive()) return;
     bool running = Lifecycle::InRunningScene(object);
     bool was = running && object->activeInHierarchy();
     object->destroyQueued_ = true;
     if (was) Lifecycle::Deactivate(object);
-    object->VisitTree([](GameObject* go) {
-        for (auto& c : go->components_) {
-            detail::StopRoutinesOf(c.get());
-            c->MarkDead();
-        }
-        go->MarkDead();
-        return true;
-    });
+    MarkTreeDead(object);
     if (running) Lifecycle::QueueDestroy(object);
 }
 

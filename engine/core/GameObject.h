@@ -83,6 +83,7 @@ private:
     friend class SceneManager;
     friend class Lifecycle;
     static std::vector<GameObject*> AllRoots();
+    static void MarkTreeDead(GameObject* object);
 
     std::string name_;
     std::string id_;

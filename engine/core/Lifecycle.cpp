@@ -134,14 +134,15 @@ void Lifecycle::QueueDestroy(GameObject* obj) { destroyQueue().push_back(obj); }
 void Lifecycle::QueueDestroy(Component* c) { destroyQueue().push_back(c); }
 
 void Lifecycle::NotifyDestroyed(GameObject* obj) {
-    obj->VisitTree([](GameObject* go) {
-        for (auto& c : go->components_)
-            if (c->awoken_) {
-                c->awoken_ = false; // once only
-                c->OnDestroy();
-            }
-        return true;
-    });
+    // Destroyed objects read as dead, so walk the tree directly rather than through VisitTree.
+    for (size_t i = 0; i < obj->components_.size(); ++i) {
+        Component* c = obj->components_[i].get();
+        if (c->awoken_) {
+            c->awoken_ = false; // once only
+            c->OnDestroy();
+        }
+    }
+    for (size_t i = 0; i < obj->children_.size(); ++i) NotifyDestroyed(obj->children_[i].get());
 }
 
 namespace {

@@ -88,7 +88,8 @@ TEST_F(LifecycleTest, RuntimeComponentIsCreatedAtOnceAndStartsBeforeItsFirstUpda
     SceneManager::CreateEmptyScene("S");
     GameObject::Create("Host")->AddComponent<Adder>();
     Frames(1);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"added.Awake", "added.OnEnable", "after AddComponent"}));
+    // Awake and OnEnable run inside AddComponent, before the caller could even set the label.
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Host.Awake", "Host.OnEnable", "after AddComponent"}));
     Frames(1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"added.Start", "added.Update"}));
 }
