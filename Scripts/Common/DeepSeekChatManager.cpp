@@ -44,7 +44,8 @@ Task<DeepSeekResponse> DeepSeekChatManager::ChatAsync(std::string userMessage, s
 
 Task<DeepSeekResponse> DeepSeekChatManager::ChatWithMessagesAsync(std::vector<DeepSeekMessage> messages,
                                                                   CancellationToken token) {
-    if (messages.empty()) return Task<DeepSeekResponse>::FromFailure(ArgumentError("messages", "messages 不能为空"));
+    if (messages.empty())
+        return Task<DeepSeekResponse>::FromFailure(ArgumentError("messages", "messages 不能为空"));
     return SendRequestAsync(std::move(messages), std::move(token));
 }
 
@@ -106,7 +107,8 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
         if (requestToken.IsCancellationRequested()) {
             cancelled = true;
         } else if (!reply.Succeeded()) {
-            std::string text = "DeepSeek API error (" + std::to_string(reply.responseCode) + "): " + reply.body;
+            std::string text =
+                "DeepSeek API error (" + std::to_string(reply.responseCode) + "): " + reply.body;
             failure = TaskFailure(WithoutKey(std::move(text), key));
             run->lastError = failure->what();
         } else if (Text::IsBlank(reply.body)) {

@@ -30,7 +30,8 @@ public:
     engine::Task<DeepSeekResponse> ChatWithMessagesAsync(std::vector<DeepSeekMessage> messages,
                                                          engine::CancellationToken token = {});
     // The cleaned reply text, or none on any failure (logged). Never fails.
-    engine::Task<std::optional<std::string>> ChatSimpleAsync(std::string userMessage, std::string systemPrompt = {});
+    engine::Task<std::optional<std::string>> ChatSimpleAsync(std::string userMessage,
+                                                             std::string systemPrompt = {});
 
     // Cancels and drops the newest request's source. That request is not interrupted: it ends
     // cancelled once its exchange completes.
@@ -44,7 +45,8 @@ public:
     // The failure text of the latest failed request; none at the start and while one runs.
     const std::optional<std::string>& LastError() const { return run_->lastError; }
 
-    static std::vector<DeepSeekMessage> BuildMessages(const std::string& systemPrompt, const std::string& userMessage);
+    static std::vector<DeepSeekMessage> BuildMessages(const std::string& systemPrompt,
+                                                      const std::string& userMessage);
 
     // Editor-set.
     std::string _apiUrl = DEFAULT_API_URL;

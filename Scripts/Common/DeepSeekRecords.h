@@ -12,7 +12,8 @@ struct DeepSeekMessage {
     std::string content;
 
     DeepSeekMessage() = default;
-    DeepSeekMessage(std::string role_, std::string content_) : role(std::move(role_)), content(std::move(content_)) {}
+    DeepSeekMessage(std::string role_, std::string content_)
+        : role(std::move(role_)), content(std::move(content_)) {}
     TESS_FIELDS(DeepSeekMessage, role, content)
 };
 

@@ -9,7 +9,8 @@ namespace {
 
 std::string TwoKilobyteReply() {
     std::string content = "```json\\n{\\\"passed\\\": true, \\\"feedback\\\": \\\"";
-    while (content.size() < 1700) content += "Good sentence! 描述得很准确，语法正确。";
+    while (content.size() < 1700)
+        content += "Good sentence! 描述得很准确，语法正确。";
     content += "\\\", \\\"confidence\\\": 92}\\n```";
     return R"({"id":"chatcmpl-0b1c2d3e","object":"chat.completion","created":1735689600,"model":"deepseek-chat",)"
            R"("choices":[{"index":0,"message":{"role":"assistant","content":")" +

@@ -15,7 +15,8 @@ std::vector<std::uint8_t> SpeechLikePcm() {
     std::vector<std::uint8_t> pcm(6400);
     for (std::size_t i = 0; i < pcm.size(); i += 2) {
         const double t = static_cast<double>(i / 2) / 16000.0;
-        const double v = 4000 * std::sin(2 * M_PI * 220 * t) + 1500 * std::sin(2 * M_PI * 660 * t) + noise(rng);
+        const double v =
+            4000 * std::sin(2 * M_PI * 220 * t) + 1500 * std::sin(2 * M_PI * 660 * t) + noise(rng);
         const auto s = static_cast<std::int16_t>(std::lround(v));
         pcm[i] = static_cast<std::uint8_t>(s & 0xFF);
         pcm[i + 1] = static_cast<std::uint8_t>((s >> 8) & 0xFF);

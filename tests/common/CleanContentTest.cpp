@@ -28,10 +28,13 @@ TEST(CleanContent, TakesTheFirstFencedBlockOrTheWholeTextTrimmed) {
         {"empty json block", F + "json\n\n" + F, ""},
         {"six backticks", "``````", ""},
         {"inner backticks", F + "a `b` c" + F, "a `b` c"},
-        {"unicode white space around", "\u3000" + F + "json\u00a0{\"f\":\"好\"}\u2003" + F + "\u3000", "{\"f\":\"好\"}"},
-        {"chinese text inside", F + "json\n{\"feedback\":\"很好！Good.\"}\n" + F, "{\"feedback\":\"很好！Good.\"}"},
+        {"unicode white space around", "\u3000" + F + "json\u00a0{\"f\":\"好\"}\u2003" + F + "\u3000",
+         "{\"f\":\"好\"}"},
+        {"chinese text inside", F + "json\n{\"feedback\":\"很好！Good.\"}\n" + F,
+         "{\"feedback\":\"很好！Good.\"}"},
     };
-    for (const auto& c : cases) EXPECT_EQ(DeepSeekChatManager::CleanContent(c.raw), c.expected) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(DeepSeekChatManager::CleanContent(c.raw), c.expected) << c.name;
 }
 
 TEST(CleanContent, HandlesAHundredThousandCharacterReply) {

@@ -21,7 +21,8 @@ const std::string EMPTY_CHOICES = "DeepSeek 返回了空的 choices。原始响�
 
 std::string Reply(const std::string& content, const std::string& created = "1735689600") {
     return R"({"id":"chatcmpl-1","object":"chat.completion","created":)" + created +
-           R"(,"model":"deepseek-chat","choices":[{"index":0,"message":{"role":"assistant","content":")" + content +
+           R"(,"model":"deepseek-chat","choices":[{"index":0,"message":{"role":"assistant","content":")" +
+           content +
            R"("},"finish_reason":"stop"}],"usage":{"prompt_tokens":12,"completion_tokens":7,"total_tokens":19}})";
 }
 
@@ -43,7 +44,9 @@ protected:
         unsetenv("TESSARYN_LLM_API_KEY");
         EngineTest::TearDown();
     }
-    template <class T> void Wait(const Task<T>& t) { ASSERT_TRUE(fakes::PumpUntil([&] { return t.IsCompleted(); })); }
+    template <class T> void Wait(const Task<T>& t) {
+        ASSERT_TRUE(fakes::PumpUntil([&] { return t.IsCompleted(); }));
+    }
     void ExpectNoKey(const std::string& text) { EXPECT_EQ(text.find(KEY), std::string::npos) << text; }
 
     LogCapture log;
@@ -76,8 +79,10 @@ TEST_F(DeepSeekChatTest, SendsTheExactBodyAndHeadersAndReadsTheReply) {
     const auto req = server.Requests()[0];
     EXPECT_EQ(req.method, "POST");
     EXPECT_EQ(req.target, "/v1/chat/completions");
-    EXPECT_EQ(req.body, R"({"model":"deepseek-chat","messages":[{"role":"system","content":"You are a \"strict\" teacher.\n"},)"
-                        R"({"role":"user","content":"请评价：我是学生"}],"temperature":0.3,"max_tokens":2048})");
+    EXPECT_EQ(
+        req.body,
+        R"({"model":"deepseek-chat","messages":[{"role":"system","content":"You are a \"strict\" teacher.\n"},)"
+        R"({"role":"user","content":"请评价：我是学生"}],"temperature":0.3,"max_tokens":2048})");
     std::vector<std::string> ours;
     for (const auto& n : req.HeaderNames())
         if (n == "content-type" || n == "authorization") ours.push_back(n);
@@ -111,7 +116,9 @@ TEST_F(DeepSeekChatTest, UsesTheEditorSetModelTemperatureAndTokenLimitAndAnUntri
     Wait(t);
     ASSERT_TRUE(t.IsSucceeded()) << t.Message();
     const auto req = server.Requests()[0];
-    EXPECT_EQ(req.body, R"({"model":"deepseek-reasoner","messages":[{"role":"user","content":"hi"}],"temperature":0.7,"max_tokens":100})");
+    EXPECT_EQ(
+        req.body,
+        R"({"model":"deepseek-reasoner","messages":[{"role":"user","content":"hi"}],"temperature":0.7,"max_tokens":100})");
     // The key goes out as configured; the server's parser trims the header value's outer spaces.
     EXPECT_EQ(req.Header("Authorization"), "Bearer  " + KEY);
 }
@@ -129,8 +136,9 @@ TEST_F(DeepSeekChatTest, ABlankSystemPromptSendsOnlyTheUserMessage) {
     Task<DeepSeekResponse> t = chat->ChatAsync("你好", "   ");
     Wait(t);
     ASSERT_TRUE(t.IsSucceeded()) << t.Message();
-    EXPECT_EQ(server.Requests()[0].body,
-              R"({"model":"deepseek-chat","messages":[{"role":"user","content":"你好"}],"temperature":0.3,"max_tokens":2048})");
+    EXPECT_EQ(
+        server.Requests()[0].body,
+        R"({"model":"deepseek-chat","messages":[{"role":"user","content":"你好"}],"temperature":0.3,"max_tokens":2048})");
 }
 
 TEST_F(DeepSeekChatTest, ReadsCreatedPastThirtyTwoBits) {
@@ -168,13 +176,18 @@ TEST_F(DeepSeekChatTest, RefusedCallsFailAtOnceAndTouchNothing) {
     } cases[] = {
         {"empty user message", KEY, [&] { return chat->ChatAsync(""); }, FailureKind::Argument, "userMessage",
          "userMessage 不能为空"},
-        {"blank user message", KEY, [&] { return chat->ChatAsync(" \n\u3000", "system"); }, FailureKind::Argument,
-         "userMessage", "userMessage 不能为空"},
+        {"blank user message", KEY, [&] { return chat->ChatAsync(" \n\u3000", "system"); },
+         FailureKind::Argument, "userMessage", "userMessage 不能为空"},
         {"empty message list", KEY, [&] { return chat->ChatWithMessagesAsync({}); }, FailureKind::Argument,
          "messages", "messages 不能为空"},
-        {"empty key", "", [&] { return chat->ChatAsync("hi"); }, FailureKind::InvalidOperation, "", KEY_MISSING},
-        {"blank key", " \t", [&] { return chat->ChatAsync("hi"); }, FailureKind::InvalidOperation, "", KEY_MISSING},
-        {"blank key, message list", "", [&] { return chat->ChatWithMessagesAsync({{"user", "hi"}}); },
+        {"empty key", "", [&] { return chat->ChatAsync("hi"); }, FailureKind::InvalidOperation, "",
+         KEY_MISSING},
+        {"blank key", " \t", [&] { return chat->ChatAsync("hi"); }, FailureKind::InvalidOperation, "",
+         KEY_MISSING},
+        {"blank key, message list", "",
+         [&] {
+             return chat->ChatWithMessagesAsync({{"user", "hi"}});
+         },
          FailureKind::InvalidOperation, "", KEY_MISSING},
     };
     for (const auto& c : cases) {
@@ -198,14 +211,18 @@ TEST_F(DeepSeekChatTest, EveryExchangeFailureSetsLastErrorAndFaultsTheTask) {
         std::function<void(FakeHttpExchange&)> script;
         std::string lastError; // also the failure's message
     } cases[] = {
-        {"error status with a body", [](FakeHttpExchange& ex) { ex.Respond(401, R"({"error":{"message":"bad key"}})"); },
+        {"error status with a body",
+         [](FakeHttpExchange& ex) { ex.Respond(401, R"({"error":{"message":"bad key"}})"); },
          R"(DeepSeek API error (401): {"error":{"message":"bad key"}})"},
-        {"error status without a body", [](FakeHttpExchange& ex) { ex.Respond(503, ""); }, "DeepSeek API error (503): "},
-        {"connection cut before a reply", [](FakeHttpExchange& ex) { ex.Drop(); }, "DeepSeek API error (0): "},
+        {"error status without a body", [](FakeHttpExchange& ex) { ex.Respond(503, ""); },
+         "DeepSeek API error (503): "},
+        {"connection cut before a reply", [](FakeHttpExchange& ex) { ex.Drop(); },
+         "DeepSeek API error (0): "},
         {"empty body", [](FakeHttpExchange& ex) { ex.Respond(200, ""); }, EMPTY_CHOICES},
         {"empty choices", [](FakeHttpExchange& ex) { ex.Respond(200, R"({"id":"x","choices":[]})"); },
          EMPTY_CHOICES + R"({"id":"x","choices":[]})"},
-        {"no choices", [](FakeHttpExchange& ex) { ex.Respond(200, R"({"id":"x"})"); }, EMPTY_CHOICES + R"({"id":"x"})"},
+        {"no choices", [](FakeHttpExchange& ex) { ex.Respond(200, R"({"id":"x"})"); },
+         EMPTY_CHOICES + R"({"id":"x"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +294,9 @@ TEST_F(DeepSeekChatTest, RefusedCertificatesFailWithoutLeakingTheKey) {
 TEST_F(DeepSeekChatTest, AServerEchoingTheKeyDoesNotPutItInTheErrorText) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
-    server.Handle([](FakeHttpExchange& ex) { ex.Respond(401, "invalid key: " + ex.Request().Header("Authorization")); });
+    server.Handle([](FakeHttpExchange& ex) {
+        ex.Respond(401, "invalid key: " + ex.Request().Header("Authorization"));
+    });
     Task<DeepSeekResponse> t = chat->ChatAsync("hi");
     Wait(t);
     ASSERT_TRUE(t.IsFaulted());
@@ -286,7 +305,9 @@ TEST_F(DeepSeekChatTest, AServerEchoingTheKeyDoesNotPutItInTheErrorText) {
     Task<std::optional<std::string>> simple = chat->ChatSimpleAsync("hi");
     Wait(simple);
     EXPECT_FALSE(simple.Result().has_value());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "[DeepSeekChat] ChatSimpleAsync failed: DeepSeek API error (401): invalid key: Bearer ***"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Error,
+        "[DeepSeekChat] ChatSimpleAsync failed: DeepSeek API error (401): invalid key: Bearer ***"));
 }
 
 TEST_F(DeepSeekChatTest, ChatSimpleCleansTheReplyAndNeverFails) {
@@ -311,7 +332,8 @@ struct Overlap : DeepSeekChatTest {
     fakes::Gate releaseA, releaseB;
     void SetUp() override {
         DeepSeekChatTest::SetUp();
-        env = std::make_unique<fakes::NetTestEnv>(std::vector<std::pair<std::string, int>>{{HOST, server.Port()}});
+        env = std::make_unique<fakes::NetTestEnv>(
+            std::vector<std::pair<std::string, int>>{{HOST, server.Port()}});
         server.Handle([this](FakeHttpExchange& ex) {
             const bool isA = ex.Request().body.find("\"content\":\"A\"") != std::string::npos;
             ex.WaitFor(isA ? releaseA : releaseB);
@@ -323,7 +345,9 @@ struct Overlap : DeepSeekChatTest {
         releaseB.Open();
         DeepSeekChatTest::TearDown();
     }
-    void WaitForRequests(int n) { ASSERT_TRUE(fakes::PumpUntil([&] { return server.RequestCount() == n; })); }
+    void WaitForRequests(int n) {
+        ASSERT_TRUE(fakes::PumpUntil([&] { return server.RequestCount() == n; }));
+    }
 };
 
 TEST_F(Overlap, OnlyTheNewestRequestsEndClearsBusy) {

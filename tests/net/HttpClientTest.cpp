@@ -1,6 +1,6 @@
+#include "engine/net/HttpClient.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "engine/net/HttpClient.h"
 #include "tests/fakes/FakeHttpsServer.h"
 #include "tests/fakes/NetTestEnv.h"
 
@@ -38,7 +38,9 @@ struct HttpClientTest : ::testing::Test {
 TEST_F(HttpClientTest, PostsTheBodyAndHeadersInOrderAndBuffersTheReply) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
-    server.Handle([](FakeHttpExchange& ex) { ex.Respond(200, "{\"ok\":true}", {{"Content-Type", "application/json"}}); });
+    server.Handle([](FakeHttpExchange& ex) {
+        ex.Respond(200, "{\"ok\":true}", {{"Content-Type", "application/json"}});
+    });
     const std::string body = "{\"model\":\"deepseek-chat\",\"text\":\"\xe4\xbd\xa0\xe5\xa5\xbd\"}";
     HttpRequest req = Post(body);
     req.headers.push_back({"X-Api-Request-Id", "abc"});
@@ -85,13 +87,18 @@ TEST_F(HttpClientTest, ReportsErrorStatusesRedirectsAndBrokenReplies) {
         std::int64_t code;
         std::string body;
     } cases[] = {
-        {"error status keeps its body", [](FakeHttpExchange& ex) { ex.Respond(401, "{\"error\":\"bad key\"}"); },
-         HttpResult::ProtocolError, 401, "{\"error\":\"bad key\"}"},
-        {"server error", [](FakeHttpExchange& ex) { ex.Respond(503, ""); }, HttpResult::ProtocolError, 503, ""},
+        {"error status keeps its body",
+         [](FakeHttpExchange& ex) { ex.Respond(401, "{\"error\":\"bad key\"}"); }, HttpResult::ProtocolError,
+         401, "{\"error\":\"bad key\"}"},
+        {"server error", [](FakeHttpExchange& ex) { ex.Respond(503, ""); }, HttpResult::ProtocolError, 503,
+         ""},
         {"redirect is not followed",
-         [](FakeHttpExchange& ex) { ex.Respond(302, "", {{"Location", "https://api.deepseek.com/elsewhere"}}); },
+         [](FakeHttpExchange& ex) {
+             ex.Respond(302, "", {{"Location", "https://api.deepseek.com/elsewhere"}});
+         },
          HttpResult::ProtocolError, 302, ""},
-        {"dropped before a reply", [](FakeHttpExchange& ex) { ex.Drop(); }, HttpResult::ConnectionError, 0, ""},
+        {"dropped before a reply", [](FakeHttpExchange& ex) { ex.Drop(); }, HttpResult::ConnectionError, 0,
+         ""},
         {"dropped mid-body",
          [](FakeHttpExchange& ex) {
              ex.StartStream(200);
@@ -123,7 +130,8 @@ TEST_F(HttpClientTest, RepliesOverTheCapFail) {
         server.Handle([&](FakeHttpExchange& ex) {
             if (!chunked) return ex.Respond(200, big);
             ex.StartStream(200);
-            for (std::size_t i = 0; i < big.size(); i += 65536) ex.Write(big.substr(i, 65536));
+            for (std::size_t i = 0; i < big.size(); i += 65536)
+                ex.Write(big.substr(i, 65536));
             ex.EndStream();
         });
         HttpResponse r = Run(HttpClient::SendAsync(Post()));
@@ -162,7 +170,8 @@ TEST_F(HttpClientTest, RefusesCertificatesThatDoNotProveTheHost) {
         EXPECT_NE(r.error.find(c.expected), std::string::npos) << r.error;
         EXPECT_EQ(r.error.find(SECRET), std::string::npos);
         EXPECT_EQ(log.All().find(SECRET), std::string::npos);
-        EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Http] https://api.deepseek.com/v1/chat/completions failed"));
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Warning, "[Http] https://api.deepseek.com/v1/chat/completions failed"));
         EXPECT_EQ(server.RequestCount(), 0); // nothing was sent over the refused connection
     }
 }

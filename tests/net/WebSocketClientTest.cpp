@@ -1,5 +1,5 @@
-#include "engine/core/Application.h"
 #include "engine/net/WebSocketClient.h"
+#include "engine/core/Application.h"
 #include "tests/fakes/FakeWssServer.h"
 #include "tests/fakes/NetTestEnv.h"
 
@@ -17,7 +17,8 @@ const std::string URL = "wss://openspeech.bytedance.com/api/v3/sauc/bigmodel_nos
 
 std::vector<std::uint8_t> Bytes(std::initializer_list<int> v) {
     std::vector<std::uint8_t> out;
-    for (int b : v) out.push_back(static_cast<std::uint8_t>(b));
+    for (int b : v)
+        out.push_back(static_cast<std::uint8_t>(b));
     return out;
 }
 
@@ -78,8 +79,9 @@ TEST_F(WebSocketClientTest, ExchangesBinaryMessagesAfterAHandshakeWithOrderedHea
     EXPECT_EQ(ws.State(), WebSocketState::Closed);
     ASSERT_TRUE(server.WaitIdle());
 
-    EXPECT_EQ(received, (std::vector<std::vector<std::uint8_t>>{Bytes({0x11, 0x10, 0x11, 0x00, 0, 0, 0, 2, 0xAB, 0xCD}),
-                                                                 Bytes({0x11, 0x22, 0x11, 0x00})}));
+    EXPECT_EQ(received,
+              (std::vector<std::vector<std::uint8_t>>{Bytes({0x11, 0x10, 0x11, 0x00, 0, 0, 0, 2, 0xAB, 0xCD}),
+                                                      Bytes({0x11, 0x22, 0x11, 0x00})}));
     EXPECT_EQ(closeCode, 1000);
     EXPECT_EQ(closeText, "done");
 }
@@ -108,7 +110,8 @@ TEST_F(WebSocketClientTest, HandshakeCarriesTheHostPathAndHeadersInTheGivenOrder
     std::vector<std::string> ours;
     for (const auto& n : handshake.HeaderNames())
         if (n.rfind("x-api-", 0) == 0) ours.push_back(n);
-    EXPECT_EQ(ours, (std::vector<std::string>{"x-api-app-key", "x-api-access-key", "x-api-resource-id", "x-api-connect-id"}));
+    EXPECT_EQ(ours, (std::vector<std::string>{"x-api-app-key", "x-api-access-key", "x-api-resource-id",
+                                              "x-api-connect-id"}));
     EXPECT_EQ(handshake.Header("X-Api-Access-Key"), "access");
 }
 
