@@ -12,26 +12,22 @@ function(tess_add_subdirectories)
   endforeach()
 endfunction()
 
-# tess_module(NAME <target> DEPS <libs...>): a static library of every .cpp in this folder.
-# Modules register types with static initialisers, so users link them whole
-# (see tess_link_modules).
+# tess_module(NAME <target> DEPS <libs...>): an object library of every .cpp in this folder.
+# Modules register types with static initialisers; object libraries put every object file into
+# the program that links them directly, so no registration is dropped by the linker and no module
+# is linked twice. Programs therefore list every module they use (tess_link_modules).
 function(tess_module)
   cmake_parse_arguments(M "" "NAME" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${M_NAME} STATIC ${sources})
+  add_library(${M_NAME} OBJECT ${sources})
   target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
   target_compile_definitions(${M_NAME} PUBLIC TESS_CONTENT_DIR="${TESS_CONTENT_DIR}")
+  set_property(GLOBAL APPEND PROPERTY TESS_ENGINE_MODULES ${M_NAME})
 endfunction()
 
-# Links modules whole, so their self-registrations survive the linker. The override (rather than
-# $<LINK_LIBRARY:WHOLE_ARCHIVE,lib>) also covers the same module reached again through another
-# module's or the test support's dependencies; CMake refuses one library under two link features.
 function(tess_link_modules target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE ${lib})
-    set_property(TARGET ${target} APPEND PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
-  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
 # tess_test(NAME <exe> LIBS <libs...>): one GoogleTest executable of every .cpp in this folder.
@@ -39,7 +35,6 @@ function(tess_test)
   cmake_parse_arguments(T "" "NAME" "LIBS;EXTRA" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${T_NAME} ${sources} ${T_EXTRA})
-  # Support first: the modules it needs then come after it once, instead of a second whole copy.
   target_link_libraries(${T_NAME} PRIVATE tess_test_support GTest::gtest GTest::gmock GTest::gtest_main)
   tess_link_modules(${T_NAME} ${T_LIBS})
   gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)

@@ -1,0 +1,16 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    std::string scene = "LogInScene"; // the first scene of the game
+    bool headless = false;
+    long frames = -1; // -1: until the window closes
+};
+
+std::optional<Options> ParseCommandLine(int argc, char** argv);
+std::string Usage();
+
+} // namespace app

@@ -1,0 +1,112 @@
+#include "engine/tasks/MainThread.h"
+
+#include "engine/core/Application.h"
+
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+namespace engine::MainThread {
+
+namespace {
+
+struct Timer {
+    double due;
+    std::function<void()> fn;
+};
+
+struct State {
+    std::mutex queueMutex; // guards queue only: Post may come from another thread
+    std::deque<std::function<void()>> queue;
+    std::vector<std::pair<int, std::function<void()>>> pollers;
+    int nextPollerId = 1;
+    // Ordered by (due time, id) so timers due at the same time fire in start order.
+    std::map<std::pair<double, long long>, std::function<void()>> timers;
+    std::map<long long, double> timerDue;
+    long long nextTimerId = 1;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+// Registered once at start-up; the frame loop keeps hooks across test resets.
+const int NETWORK_HOOK = Application::AddFrameHook(FramePhase::Network, [] { RunNetworkPhase(); });
+
+void RunDueTimers() {
+    State& s = S();
+    const double now = Time::timeAsDouble();
+    while (!s.timers.empty() && s.timers.begin()->first.first <= now) {
+        auto node = s.timers.extract(s.timers.begin());
+        s.timerDue.erase(node.key().second);
+        node.mapped()();
+    }
+}
+
+bool DrainOnce() {
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(S().queueMutex);
+        batch.swap(S().queue);
+    }
+    for (auto& fn : batch) fn();
+    return !batch.empty();
+}
+
+} // namespace
+
+void Post(std::function<void()> fn) {
+    std::lock_guard lock(S().queueMutex);
+    S().queue.push_back(std::move(fn));
+}
+
+int AddPoller(std::function<void()> poller) {
+    (void)NETWORK_HOOK;
+    State& s = S();
+    s.pollers.emplace_back(s.nextPollerId, std::move(poller));
+    return s.nextPollerId++;
+}
+
+void RemovePoller(int id) {
+    auto& p = S().pollers;
+    p.erase(std::remove_if(p.begin(), p.end(), [id](const auto& e) { return e.first == id; }), p.end());
+}
+
+long long StartTimer(double seconds, std::function<void()> fn) {
+    State& s = S();
+    const long long id = s.nextTimerId++;
+    const double due = Time::timeAsDouble() + std::max(0.0, seconds);
+    s.timers.emplace(std::make_pair(due, id), std::move(fn));
+    s.timerDue.emplace(id, due);
+    return id;
+}
+
+void CancelTimer(long long id) {
+    State& s = S();
+    auto it = s.timerDue.find(id);
+    if (it == s.timerDue.end()) return;
+    s.timers.erase(std::make_pair(it->second, id));
+    s.timerDue.erase(it);
+}
+
+void RunNetworkPhase() {
+    // Copy: a poller may add or remove pollers.
+    auto pollers = S().pollers;
+    for (auto& [id, poll] : pollers) poll();
+    RunDueTimers();
+    // Continuations queue further continuations (a task completing wakes its awaiter); run
+    // them all in this frame, as each one is a step of work that was already due.
+    while (DrainOnce()) {
+    }
+}
+
+int PendingCount() {
+    std::lock_guard lock(S().queueMutex);
+    return static_cast<int>(S().queue.size() + S().timers.size());
+}
+
+} // namespace engine::MainThread
