@@ -113,19 +113,31 @@ int VolcengineTtsManager::ExtractIntField(std::string_view json, std::string_vie
     return value;
 }
 
-std::optional<std::string> VolcengineTtsManager::ExtractStringField(std::string_view json, std::string_view fieldName) {
-    std::string key = "\"" + std::string(fieldName) + "\":\"";
+namespace {
+// The raw text between the quotes after "name":", before any unescaping.
+std::optional<std::string_view> RawStringField(std::string_view json, std::string_view fieldName) {
+    std::string key;
+    key.reserve(fieldName.size() + 4);
+    key += '"';
+    key += fieldName;
+    key += "\":\"";
     size_t at = json.find(key);
     if (at == std::string_view::npos) return std::nullopt;
     size_t start = at + key.size();
     size_t end = json.find('"', start);
     if (end == std::string_view::npos) return std::nullopt;
-    std::string_view raw = json.substr(start, end - start);
+    return json.substr(start, end - start);
+}
+} // namespace
+
+std::optional<std::string> VolcengineTtsManager::ExtractStringField(std::string_view json, std::string_view fieldName) {
+    auto raw = RawStringField(json, fieldName);
+    if (!raw) return std::nullopt;
     std::string value;
-    value.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        value += raw[i];
-        if (raw[i] == '\\' && i + 1 < raw.size() && raw[i + 1] == '\\') ++i; // a pair of backslashes is one
+    value.reserve(raw->size());
+    for (size_t i = 0; i < raw->size(); ++i) {
+        value += (*raw)[i];
+        if ((*raw)[i] == '\\' && i + 1 < raw->size() && (*raw)[i + 1] == '\\') ++i; // a pair of backslashes is one
     }
     return value;
 }
@@ -147,9 +159,12 @@ VolcengineTtsManager::SseResult VolcengineTtsManager::ParseSseResponse(std::stri
 
         int code = ExtractIntField(line, "code");
         if (code == 0 || code == 3000) {
-            auto data = ExtractStringField(line, "data");
-            if (!data || data->empty()) continue;
-            auto bytes = engine::Base64::Decode(*data);
+            // Base64 has no backslashes, so the raw field is the value: no copy on the hot path.
+            auto raw = RawStringField(line, "data");
+            if (!raw || raw->empty()) continue;
+            std::optional<std::vector<std::uint8_t>> bytes;
+            if (raw->find('\\') == std::string_view::npos) bytes = engine::Base64::Decode(*raw);
+            else bytes = engine::Base64::Decode(*ExtractStringField(line, "data"));
             if (!bytes) continue; // a damaged line is dropped on its own
             total += bytes->size();
             chunks.push_back(std::move(*bytes));
