@@ -1,0 +1,5 @@
+#include "Common/DeepSeekChatManager.h"
+
+#include "engine/core/TypeRegistry.h"
+
+TESS_COMPONENT(DeepSeekChatManager);
