@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
+#include "engine/settings/PlayerPrefs.h"
 #include "engine/util/Base64.h"
 #include "tests/fakes/FakeHttpsServer.h"
 #include "tests/fakes/NetTestEnv.h"
@@ -57,6 +58,7 @@ class TtsTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        engine::PlayerPrefs::Open(cache_.Path() / "settings.db"); // never the learner's own store
         setenv("XDG_CACHE_HOME", cache_.Path().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         engine::AudioSystem::Restart();
@@ -72,6 +74,8 @@ protected:
         env_.reset();
         for (const char* v : {"TESSARYN_TTS_API_KEY", "TESSARYN_TTS_APP_ID", "TESSARYN_TTS_ACCESS_KEY"}) unsetenv(v);
         EngineTest::TearDown();
+        engine::PlayerPrefs::Close();
+        engine::AudioListener::SetVolume(1);
     }
 
     // Loads a scene whose "GameManager" object holds the client with the given field JSON.
