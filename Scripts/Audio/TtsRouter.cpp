@@ -11,7 +11,9 @@
 TESS_COMPONENT(TtsRouter);
 
 namespace {
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
+bool IsBlank(const std::string& s) {
+    return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
 } // namespace
 
 void TtsRouter::Initialize(VolcengineTtsManager* volcTts, TtsManager* nativeTts) {
@@ -71,7 +73,8 @@ void TtsRouter::Stop() {
     VolcengineTtsManager* client = _volcTts.Get();
     if (!client) return;
     engine::AudioSource* source = nullptr;
-    if (GameManager* gm = GameManager::Instance()) source = gm->gameObject().GetComponent<engine::AudioSource>();
+    if (GameManager* gm = GameManager::Instance())
+        source = gm->gameObject().GetComponent<engine::AudioSource>();
     client->Stop(source);
 }
 

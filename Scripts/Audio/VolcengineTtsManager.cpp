@@ -16,12 +16,15 @@ TESS_COMPONENT(VolcengineTtsManager);
 
 namespace {
 constexpr const char* EMPTY_TEXT = "合成文本为空";
-constexpr const char* MISSING_CREDENTIALS = "缺少火山引擎凭证：请在 Inspector 中配置 AppKey + AccessKey 或 ApiKey";
+constexpr const char* MISSING_CREDENTIALS =
+    "缺少火山引擎凭证：请在 Inspector 中配置 AppKey + AccessKey 或 ApiKey";
 constexpr const char* NO_AUDIO = "语音合成未返回音频数据";
 constexpr const char* FAILED_PREFIX = "语音合成失败: ";
 constexpr int FINISH_MARGIN_MS = 200;
 
-bool IsBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos; }
+bool IsBlank(const std::string& s) {
+    return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
+}
 } // namespace
 
 void VolcengineTtsManager::Speak(const std::string& text, engine::AudioSource* audioSource,
@@ -121,10 +124,11 @@ VolcengineTtsManager::LoadMp3ClipAsync(std::vector<std::uint8_t> mp3Data) {
     std::filesystem::path path = co_await write;
 
     engine::TaskCompletionSource<std::shared_ptr<engine::AudioClip>> loaded;
-    engine::AudioLoader::LoadMp3Async("file://" + path.string(),
-                                      [loaded](std::shared_ptr<engine::AudioClip> clip, const std::string&) mutable {
-                                          loaded.TrySetResult(std::move(clip)); // the error was logged
-                                      });
+    engine::AudioLoader::LoadMp3Async(
+        "file://" + path.string(),
+        [loaded](std::shared_ptr<engine::AudioClip> clip, const std::string&) mutable {
+            loaded.TrySetResult(std::move(clip)); // the error was logged
+        });
     auto loading = loaded.GetTask();
     std::shared_ptr<engine::AudioClip> clip = co_await loading;
     engine::TempCache::Delete(path);

@@ -24,7 +24,8 @@
 
 class VolcengineTtsManager : public engine::Component {
 public:
-    static constexpr const char* DEFAULT_SSE_URL = "https://openspeech.bytedance.com/api/v3/tts/unidirectional/sse";
+    static constexpr const char* DEFAULT_SSE_URL =
+        "https://openspeech.bytedance.com/api/v3/tts/unidirectional/sse";
     static constexpr const char* DEFAULT_RESOURCE_ID = "seed-tts-2.0";
     static constexpr const char* DEFAULT_SPEAKER = "zh_female_shuangkuaisisi_uranus_bigtts";
     static constexpr int DEFAULT_SPEECH_RATE = -8;
@@ -66,9 +67,10 @@ public:
 
 private:
     engine::Task<std::vector<std::uint8_t>> SynthesizeAsync(std::string text, std::string voice);
-    static engine::Task<std::shared_ptr<engine::AudioClip>> LoadMp3ClipAsync(std::vector<std::uint8_t> mp3Data);
-    engine::Task<void> RunRequest(std::string text, engine::Ref<engine::AudioSource> source, std::string voice,
-                                  engine::CancellationToken token);
+    static engine::Task<std::shared_ptr<engine::AudioClip>>
+    LoadMp3ClipAsync(std::vector<std::uint8_t> mp3Data);
+    engine::Task<void> RunRequest(std::string text, engine::Ref<engine::AudioSource> source,
+                                  std::string voice, engine::CancellationToken token);
     void EndRequest(const engine::CancellationToken& token);
 
     bool isSpeaking_ = false;

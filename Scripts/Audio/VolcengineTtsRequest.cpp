@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::string_view WHITE = " \t\r\n\v\f";
 
-bool IsBlank(std::string_view s) { return s.find_first_not_of(WHITE) == std::string_view::npos; }
+bool IsBlank(std::string_view s) {
+    return s.find_first_not_of(WHITE) == std::string_view::npos;
+}
 
 std::string_view Trim(std::string_view s) {
     size_t a = s.find_first_not_of(WHITE);
@@ -44,12 +46,23 @@ std::string VolcengineTtsManager::EscapeJson(std::string_view s) {
     out.reserve(s.size() + 8);
     for (char c : s) {
         switch (c) {
-        case '\t': out += "\\t"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        default: out += c;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -81,7 +94,8 @@ std::vector<engine::HttpHeader> VolcengineTtsManager::BuildHeaders(const std::st
     return h;
 }
 
-engine::Task<std::vector<std::uint8_t>> VolcengineTtsManager::SynthesizeAsync(std::string text, std::string voice) {
+engine::Task<std::vector<std::uint8_t>> VolcengineTtsManager::SynthesizeAsync(std::string text,
+                                                                              std::string voice) {
     engine::HttpRequest request;
     request.method = "POST";
     request.url = DEFAULT_SSE_URL;
@@ -91,7 +105,8 @@ engine::Task<std::vector<std::uint8_t>> VolcengineTtsManager::SynthesizeAsync(st
     auto send = engine::HttpClient::SendAsync(std::move(request));
     engine::HttpResponse response = co_await send;
     if (!response.Succeeded())
-        throw engine::TaskFailure("TTS 请求失败 (" + std::to_string(response.responseCode) + "): " + response.body);
+        throw engine::TaskFailure("TTS 请求失败 (" + std::to_string(response.responseCode) +
+                                  "): " + response.body);
     SseResult parsed = ParseSseResponse(response.body);
     if (!parsed.ok) throw engine::TaskFailure(parsed.error);
     co_return std::move(parsed.audio);
@@ -102,9 +117,11 @@ int VolcengineTtsManager::ExtractIntField(std::string_view json, std::string_vie
     size_t at = json.find(key);
     if (at == std::string_view::npos) return 0;
     size_t i = at + key.size();
-    while (i < json.size() && (json[i] == ' ' || json[i] == '\t')) ++i;
+    while (i < json.size() && (json[i] == ' ' || json[i] == '\t'))
+        ++i;
     size_t start = i;
-    while (i < json.size() && ((json[i] >= '0' && json[i] <= '9') || json[i] == '-')) ++i;
+    while (i < json.size() && ((json[i] >= '0' && json[i] <= '9') || json[i] == '-'))
+        ++i;
     if (i == start) return 0;
     int value = 0;
     auto [end, ec] = std::from_chars(json.data() + start, json.data() + i, value);
@@ -130,14 +147,16 @@ std::optional<std::string_view> RawStringField(std::string_view json, std::strin
 }
 } // namespace
 
-std::optional<std::string> VolcengineTtsManager::ExtractStringField(std::string_view json, std::string_view fieldName) {
+std::optional<std::string> VolcengineTtsManager::ExtractStringField(std::string_view json,
+                                                                    std::string_view fieldName) {
     auto raw = RawStringField(json, fieldName);
     if (!raw) return std::nullopt;
     std::string value;
     value.reserve(raw->size());
     for (size_t i = 0; i < raw->size(); ++i) {
         value += (*raw)[i];
-        if ((*raw)[i] == '\\' && i + 1 < raw->size() && (*raw)[i + 1] == '\\') ++i; // a pair of backslashes is one
+        if ((*raw)[i] == '\\' && i + 1 < raw->size() && (*raw)[i + 1] == '\\')
+            ++i; // a pair of backslashes is one
     }
     return value;
 }
@@ -149,7 +168,8 @@ VolcengineTtsManager::SseResult VolcengineTtsManager::ParseSseResponse(std::stri
     size_t pos = 0;
     while (pos <= sseText.size()) {
         size_t nl = sseText.find('\n', pos);
-        std::string_view line = sseText.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view line =
+            sseText.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? sseText.size() + 1 : nl + 1;
         // "\r\n" and "\n" both end a line; the stray "\r" goes with the trimming.
         line = Trim(line);
@@ -163,8 +183,10 @@ VolcengineTtsManager::SseResult VolcengineTtsManager::ParseSseResponse(std::stri
             auto raw = RawStringField(line, "data");
             if (!raw || raw->empty()) continue;
             std::optional<std::vector<std::uint8_t>> bytes;
-            if (raw->find('\\') == std::string_view::npos) bytes = engine::Base64::Decode(*raw);
-            else bytes = engine::Base64::Decode(*ExtractStringField(line, "data"));
+            if (raw->find('\\') == std::string_view::npos)
+                bytes = engine::Base64::Decode(*raw);
+            else
+                bytes = engine::Base64::Decode(*ExtractStringField(line, "data"));
             if (!bytes) continue; // a damaged line is dropped on its own
             total += bytes->size();
             chunks.push_back(std::move(*bytes));
@@ -172,8 +194,10 @@ VolcengineTtsManager::SseResult VolcengineTtsManager::ParseSseResponse(std::stri
             continue; // the end of the stream; later lines are still read
         } else {
             std::string message = ExtractStringField(line, "message").value_or("");
-            if (message.find("resource not granted") != std::string::npos) lastError = std::string(NOT_ENABLED);
-            else lastError = "code=" + std::to_string(code) + " " + message;
+            if (message.find("resource not granted") != std::string::npos)
+                lastError = std::string(NOT_ENABLED);
+            else
+                lastError = "code=" + std::to_string(code) + " " + message;
         }
     }
     SseResult result;
@@ -183,6 +207,7 @@ VolcengineTtsManager::SseResult VolcengineTtsManager::ParseSseResponse(std::stri
     }
     result.ok = true;
     result.audio.reserve(total);
-    for (auto& c : chunks) result.audio.insert(result.audio.end(), c.begin(), c.end());
+    for (auto& c : chunks)
+        result.audio.insert(result.audio.end(), c.begin(), c.end());
     return result;
 }

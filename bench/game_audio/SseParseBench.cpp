@@ -16,7 +16,8 @@ std::string MakeReply(size_t targetBytes) {
     std::string reply;
     std::vector<std::uint8_t> chunk(3072);
     while (reply.size() < targetBytes) {
-        for (auto& b : chunk) b = static_cast<std::uint8_t>(rng());
+        for (auto& b : chunk)
+            b = static_cast<std::uint8_t>(rng());
         reply += "event: 352\r\ndata: {\"code\":0,\"message\":\"\",\"data\":\"";
         reply += engine::Base64::Encode(chunk);
         reply += "\"}\r\n\r\n";

@@ -15,10 +15,12 @@ protected:
     // The map scene's manager object; `client` adds the cloud client with an API key.
     TtsRouter* MakeManager(bool client = true, bool withSource = false) {
         std::string components = R"({"type": "GameManager"})";
-        if (client) components += R"(, {"type": "VolcengineTtsManager", "_apiKey": {"env": "TESSARYN_TTS_API_KEY"}})";
+        if (client)
+            components += R"(, {"type": "VolcengineTtsManager", "_apiKey": {"env": "TESSARYN_TTS_API_KEY"}})";
         if (withSource) components += R"(, {"type": "AudioSource", "spatialBlend": 1})";
         EXPECT_TRUE(SceneManager::LoadSceneFromJson(R"({"name": "LevelSelectionScene", "objects": [
-            {"name": "GameManager", "components": [)" + components + "]}]}"));
+            {"name": "GameManager", "components": [)" +
+                                                    components + "]}]}"));
         GameManager* gm = GameManager::Instance();
         EXPECT_NE(gm, nullptr);
         TtsRouter* router = gm->Tts();
@@ -37,8 +39,17 @@ TEST_F(TtsRouterTest, SpeedToRate) {
         float speed;
         int rate;
     };
-    for (Row r : {Row{0.5f, -10}, {1, 0}, {2, 20}, {0.75f, -5}, {0.875f, -2}, {1.125f, 2}, {1.375f, 8}, {3, 20},
-                  {0, -20}, {-4, -20}, {std::nanf(""), -20}}) {
+    for (Row r : {Row{0.5f, -10},
+                  {1, 0},
+                  {2, 20},
+                  {0.75f, -5},
+                  {0.875f, -2},
+                  {1.125f, 2},
+                  {1.375f, 8},
+                  {3, 20},
+                  {0, -20},
+                  {-4, -20},
+                  {std::nanf(""), -20}}) {
         SCOPED_TRACE(r.speed);
         EXPECT_EQ(TtsRouter::SpeedToRate(r.speed), r.rate);
     }
@@ -82,7 +93,8 @@ TEST_F(TtsRouterTest, RefusalsWarnAndTellWaiters) {
     };
     const std::vector<Case> cases = {
         {"blank text", true, true, "   ", "[TtsRouter] Speak called with empty text"},
-        {"no client on the manager object", true, false, "你好", "[TtsRouter] Volcengine TTS unavailable for: \"你好\""},
+        {"no client on the manager object", true, false, "你好",
+         "[TtsRouter] Volcengine TTS unavailable for: \"你好\""},
         {"no game manager", false, true, "谢谢", "[TtsRouter] Volcengine TTS unavailable for: \"谢谢\""},
     };
     for (const auto& c : cases) {
@@ -140,7 +152,8 @@ TEST_F(TtsRouterTest, AFailedRequestIsLoggedAndToldButNeverFinishes) {
     TtsRouter* router = MakeManager();
     router->Speak("你好", "");
     ASSERT_TRUE(PumpUntil([&] { return !failed.empty(); }));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "[TtsRouter/Volcengine] Error: 语音合成失败: TTS 请求失败 (503): busy"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error,
+                             "[TtsRouter/Volcengine] Error: 语音合成失败: TTS 请求失败 (503): busy"));
     EXPECT_EQ(failed, std::vector<std::string>{"语音合成失败: TTS 请求失败 (503): busy"});
     Frames(200, STEP);
     EXPECT_EQ(started + finished, 0);

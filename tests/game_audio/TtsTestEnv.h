@@ -65,21 +65,25 @@ protected:
         setenv("TESSARYN_TTS_API_KEY", API_KEY.c_str(), 1);
         setenv("TESSARYN_TTS_APP_ID", APP_ID.c_str(), 1);
         setenv("TESSARYN_TTS_ACCESS_KEY", ACCESS_KEY.c_str(), 1);
-        env_ = std::make_unique<fakes::NetTestEnv>(std::vector<std::pair<std::string, int>>{{HOST, server.Port()}});
+        env_ = std::make_unique<fakes::NetTestEnv>(
+            std::vector<std::pair<std::string, int>>{{HOST, server.Port()}});
     }
     void TearDown() override {
         // Secrets never reach a log line, whatever the test did.
-        for (const auto& secret : {API_KEY, ACCESS_KEY}) EXPECT_EQ(log.All().find(secret), std::string::npos);
+        for (const auto& secret : {API_KEY, ACCESS_KEY})
+            EXPECT_EQ(log.All().find(secret), std::string::npos);
         EXPECT_TRUE(TempFiles().empty()) << "temporary MP3 left behind";
         env_.reset();
-        for (const char* v : {"TESSARYN_TTS_API_KEY", "TESSARYN_TTS_APP_ID", "TESSARYN_TTS_ACCESS_KEY"}) unsetenv(v);
+        for (const char* v : {"TESSARYN_TTS_API_KEY", "TESSARYN_TTS_APP_ID", "TESSARYN_TTS_ACCESS_KEY"})
+            unsetenv(v);
         EngineTest::TearDown();
         engine::PlayerPrefs::Close();
         engine::AudioListener::SetVolume(1);
     }
 
     // Loads a scene whose "GameManager" object holds the client with the given field JSON.
-    VolcengineTtsManager* MakeClient(const std::string& fields = R"("_apiKey": {"env": "TESSARYN_TTS_API_KEY"})") {
+    VolcengineTtsManager*
+    MakeClient(const std::string& fields = R"("_apiKey": {"env": "TESSARYN_TTS_API_KEY"})") {
         std::string scene = R"({"name": "Tts", "objects": [ {"name": "GameManager", "components": [
             {"type": "AudioSource", "playOnAwake": false},
             {"type": "VolcengineTtsManager")" +

@@ -13,7 +13,8 @@ std::string B64(const std::string& s) {
     return engine::Base64::Encode(std::span(reinterpret_cast<const std::uint8_t*>(s.data()), s.size()));
 }
 std::string Line(int code, const std::string& message, const std::string& data) {
-    return "data: {\"code\":" + std::to_string(code) + ",\"message\":\"" + message + "\",\"data\":\"" + data + "\"}";
+    return "data: {\"code\":" + std::to_string(code) + ",\"message\":\"" + message + "\",\"data\":\"" + data +
+           "\"}";
 }
 
 const std::string NO_AUDIO = "语音合成未返回音频数据";
@@ -32,35 +33,42 @@ TEST(VolcengineSse, ParseSseResponseCases) {
              Line(20000000, "ok", "") + "\n",
          true, "ID3abc"},
         {"CRLF lines read like LF lines",
-         "event: 352\r\n" + Line(0, "", B64("one")) + "\r\n\r\n" + Line(0, "", B64("two")) + "\r\n", true, "onetwo"},
+         "event: 352\r\n" + Line(0, "", B64("one")) + "\r\n\r\n" + Line(0, "", B64("two")) + "\r\n", true,
+         "onetwo"},
         {"code 3000 with audio is audio", Line(3000, "", B64("xyz")), true, "xyz"},
-        {"a bare JSON line without data: is read", "{\"code\":0,\"data\":\"" + B64("raw") + "\"}", true, "raw"},
+        {"a bare JSON line without data: is read", "{\"code\":0,\"data\":\"" + B64("raw") + "\"}", true,
+         "raw"},
         {"other SSE fields and comments are ignored",
          ": keep-alive\nid: 7\nretry: 100\n" + Line(0, "", B64("k")), true, "k"},
         {"resource not granted", Line(45000000, "requested resource not granted", ""), false, NOT_ENABLED},
-        {"another error code and message", Line(40402003, "quota exceeded", ""), false, "code=40402003 quota exceeded"},
+        {"another error code and message", Line(40402003, "quota exceeded", ""), false,
+         "code=40402003 quota exceeded"},
         {"error without a message ends in a space", "data: {\"code\":55000000}", false, "code=55000000 "},
         {"a later error replaces an earlier one", Line(1, "first", "") + "\n" + Line(2, "second", ""), false,
          "code=2 second"},
-        {"audio then an error keeps the audio", Line(0, "", B64("kept")) + "\n" + Line(50000000, "broke", ""), true,
-         "kept"},
-        {"invalid base64 is skipped", Line(0, "", "!!!notbase64") + "\n" + Line(0, "", B64("ok")), true, "ok"},
+        {"audio then an error keeps the audio", Line(0, "", B64("kept")) + "\n" + Line(50000000, "broke", ""),
+         true, "kept"},
+        {"invalid base64 is skipped", Line(0, "", "!!!notbase64") + "\n" + Line(0, "", B64("ok")), true,
+         "ok"},
         {"invalid base64 as the only audio fails as none", Line(0, "", "####"), false, NO_AUDIO},
-        {"code with spaces after the colon is read", "data: {\"code\":  \t 45000000,\"message\":\"m\"}", false,
-         "code=45000000 m"},
-        {"a quoted code reads as 0, so audio", "data: {\"code\":\"7\",\"data\":\"" + B64("q") + "\"}", true, "q"},
+        {"code with spaces after the colon is read", "data: {\"code\":  \t 45000000,\"message\":\"m\"}",
+         false, "code=45000000 m"},
+        {"a quoted code reads as 0, so audio", "data: {\"code\":\"7\",\"data\":\"" + B64("q") + "\"}", true,
+         "q"},
         {"empty data adds nothing", Line(0, "", "") + "\n" + Line(0, "", B64("z")), true, "z"},
         {"empty body", "", false, NO_AUDIO},
         {"only an end marker", Line(20000000, "OK", ""), false, NO_AUDIO},
-        {"lines after the end marker are still read", Line(20000000, "", "") + "\n" + Line(0, "", B64("late")), true,
-         "late"},
+        {"lines after the end marker are still read",
+         Line(20000000, "", "") + "\n" + Line(0, "", B64("late")), true, "late"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto r = VolcengineTtsManager::ParseSseResponse(c.reply);
         EXPECT_EQ(r.ok, c.ok);
-        if (c.ok) EXPECT_EQ(std::string(r.audio.begin(), r.audio.end()), c.expect);
-        else EXPECT_EQ(r.error, c.expect);
+        if (c.ok)
+            EXPECT_EQ(std::string(r.audio.begin(), r.audio.end()), c.expect);
+        else
+            EXPECT_EQ(r.error, c.expect);
     }
 }
 

@@ -9,7 +9,8 @@ using namespace ttstest;
 
 namespace {
 
-const std::string CREDENTIALS_MISSING = "缺少火山引擎凭证：请在 Inspector 中配置 AppKey + AccessKey 或 ApiKey";
+const std::string CREDENTIALS_MISSING =
+    "缺少火山引擎凭证：请在 Inspector 中配置 AppKey + AccessKey 或 ApiKey";
 
 // Our headers among whatever curl adds (Host, Accept, Content-Length), in the order sent.
 std::vector<std::string> OurHeaders(const fakes::FakeHttpRequest& r) {
@@ -52,21 +53,27 @@ TEST_F(TtsTest, SendsTheBodyAndHeadersInBothCredentialModes) {
         EXPECT_EQ(req.method, "POST");
         EXPECT_EQ(req.target, "/api/v3/tts/unidirectional/sse");
         // The five escapes; the form feed goes raw; the voice as given; the rate a bare number.
-        EXPECT_EQ(req.body, "{\"user\":{\"uid\":\"tessaryn\"},\"req_params\":{\"text\":\"他说\\\"你好\\\"\\\\\\t再见\\n\\r\f。\","
-                            "\"speaker\":\"zh_female_shuangkuaisisi_uranus_bigtts\",\"audio_params\":{\"format\":"
-                            "\"mp3\",\"sample_rate\":24000,\"speech_rate\":-8,\"loudness_rate\":0}}}");
+        EXPECT_EQ(req.body,
+                  "{\"user\":{\"uid\":\"tessaryn\"},\"req_params\":{\"text\":"
+                  "\"他说\\\"你好\\\"\\\\\\t再见\\n\\r\f。\","
+                  "\"speaker\":\"zh_female_shuangkuaisisi_uranus_bigtts\",\"audio_params\":{\"format\":"
+                  "\"mp3\",\"sample_rate\":24000,\"speech_rate\":-8,\"loudness_rate\":0}}}");
         EXPECT_EQ(OurHeaders(req), c.headers);
         EXPECT_EQ(req.Header("Content-Type"), "application/json");
         EXPECT_EQ(req.Header("X-Api-Resource-Id"), "seed-tts-2.0");
         std::string id = req.Header("X-Api-Request-Id");
         ASSERT_EQ(id.size(), 36u);
         for (size_t i = 0; i < id.size(); ++i) {
-            if (i == 8 || i == 13 || i == 18 || i == 23) EXPECT_EQ(id[i], '-');
-            else EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(id[i])) && !std::isupper(id[i])) << id;
+            if (i == 8 || i == 13 || i == 18 || i == 23)
+                EXPECT_EQ(id[i], '-');
+            else
+                EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(id[i])) && !std::isupper(id[i])) << id;
         }
-        for (auto& [name, value] : c.values) EXPECT_EQ(req.Header(name), value);
-        EXPECT_TRUE(log.Contains(LogLevel::Info, c.headers.size() == 4 ? "[VolcengineTts] Auth mode: ApiKey"
-                                                                        : "[VolcengineTts] Auth mode: AppKey + AccessKey"));
+        for (auto& [name, value] : c.values)
+            EXPECT_EQ(req.Header(name), value);
+        EXPECT_TRUE(log.Contains(LogLevel::Info, c.headers.size() == 4
+                                                     ? "[VolcengineTts] Auth mode: ApiKey"
+                                                     : "[VolcengineTts] Auth mode: AppKey + AccessKey"));
     }
 }
 
@@ -116,24 +123,64 @@ TEST_F(TtsTest, PlaybackOutcomes) {
     auto junk = std::vector<std::uint8_t>(3000, 0x5a);
     const std::vector<Case> cases = {
         {"finished", "你好", [this](auto& ex) { ServeMp3(ex, tone); }, false, {}, 1, 1, "", LogLevel::Info},
-        {"blank text", " \t\n", nullptr, false, {"合成文本为空"}, 0, 0, "[VolcengineTts] Speak called with empty text",
+        {"blank text",
+         " \t\n",
+         nullptr,
+         false,
+         {"合成文本为空"},
+         0,
+         0,
+         "[VolcengineTts] Speak called with empty text",
          LogLevel::Warning},
-        {"transfer failed", "你好", [](auto& ex) { ex.Respond(500, "server exploded"); }, false,
-         {"语音合成失败: TTS 请求失败 (500): server exploded"}, 0, 0, "", LogLevel::Info},
-        {"connection cut", "你好", [](auto& ex) { ex.Drop(); }, false, {"语音合成失败: TTS 请求失败 (0): "}, 0, 0, "",
+        {"transfer failed",
+         "你好",
+         [](auto& ex) { ex.Respond(500, "server exploded"); },
+         false,
+         {"语音合成失败: TTS 请求失败 (500): server exploded"},
+         0,
+         0,
+         "",
          LogLevel::Info},
-        {"reply without audio", "你好",
+        {"connection cut",
+         "你好",
+         [](auto& ex) { ex.Drop(); },
+         false,
+         {"语音合成失败: TTS 请求失败 (0): "},
+         0,
+         0,
+         "",
+         LogLevel::Info},
+        {"reply without audio",
+         "你好",
          [](auto& ex) {
              ex.StartStream(200);
              ex.SendEvent(R"({"code":45000000,"message":"resource not granted for seed-tts-2.0","data":""})");
              ex.EndStream();
          },
-         false, {"语音合成失败: 火山语音合成服务未开通，请前往控制台开通「豆包语音合成大模型」后重试"}, 0, 0, "",
+         false,
+         {"语音合成失败: 火山语音合成服务未开通，请前往控制台开通「豆包语音合成大模型」后重试"},
+         0,
+         0,
+         "",
          LogLevel::Info},
-        {"clip not loadable", "你好", [junk](auto& ex) { ServeMp3(ex, junk); }, false, {}, 0, 0,
-         "[VolcengineTts] LoadMp3ClipAsync returned null clip", LogLevel::Error},
-        {"temporary file not written", "你好", [this](auto& ex) { ServeMp3(ex, tone); }, true,
-         {"语音合成失败: cannot create the cache directory: Not a directory"}, 0, 0, "", LogLevel::Info},
+        {"clip not loadable",
+         "你好",
+         [junk](auto& ex) { ServeMp3(ex, junk); },
+         false,
+         {},
+         0,
+         0,
+         "[VolcengineTts] LoadMp3ClipAsync returned null clip",
+         LogLevel::Error},
+        {"temporary file not written",
+         "你好",
+         [this](auto& ex) { ServeMp3(ex, tone); },
+         true,
+         {"语音合成失败: cannot create the cache directory: Not a directory"},
+         0,
+         0,
+         "",
+         LogLevel::Info},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,7 +204,8 @@ TEST_F(TtsTest, PlaybackOutcomes) {
         if (!c.logLine.empty()) EXPECT_TRUE(log.Contains(c.level, c.logLine)) << log.All();
         int own = 0;
         for (auto& l : log.Lines())
-            if (l.text.starts_with("[VolcengineTts]") && !l.text.starts_with("[VolcengineTts] Auth mode")) ++own;
+            if (l.text.starts_with("[VolcengineTts]") && !l.text.starts_with("[VolcengineTts] Auth mode"))
+                ++own;
         EXPECT_EQ(own, c.logLine.empty() ? 0 : 1) << log.All();
     }
 }
