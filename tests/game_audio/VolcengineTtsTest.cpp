@@ -108,6 +108,20 @@ TEST_F(TtsTest, MissingCredentialsSendNothing) {
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
+// A key pasted with its line break must not become a second header, nor show in the error.
+TEST_F(TtsTest, AKeyWithALineBreakFailsWithoutSendingOrShowingIt) {
+    const std::string key = "vk-broken-4f1c\r\nX-Injected: 1";
+    setenv("TESSARYN_TTS_API_KEY", key.c_str(), 1);
+    auto* tts = MakeClient();
+    tts->Speak("你好", source, "");
+    ASSERT_TRUE(PumpUntil([&] { return !tts->IsSpeaking(); }));
+    ASSERT_EQ(seen.errors.size(), 1u);
+    EXPECT_TRUE(seen.errors[0].starts_with("语音合成失败: ")) << seen.errors[0];
+    EXPECT_EQ(seen.errors[0].find("vk-broken"), std::string::npos) << seen.errors[0];
+    EXPECT_EQ(log.All().find("vk-broken"), std::string::npos);
+    EXPECT_EQ(server.RequestCount(), 0);
+}
+
 // The kinds of end of one request, each seen through the events, the log and IsSpeaking.
 TEST_F(TtsTest, PlaybackOutcomes) {
     struct Case {
