@@ -1,0 +1,5 @@
+#include "Audio/TtsRouter.h"
+
+#include "engine/core/TypeRegistry.h"
+
+TESS_COMPONENT(TtsRouter);
