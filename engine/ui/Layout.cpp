@@ -59,42 +59,45 @@ void LayoutGroup::Arrange() {
     auto* rt = gameObject().GetComponent<RectTransform>();
     if (!rt) return;
     auto children = layoutChildren(gameObject());
-    Rect r = rt->rect();
-    Vector2 align = AlignmentFactors(childAlignment);
-    Axis main = IsVertical() ? Axis::Vertical : Axis::Horizontal;
-    Axis cross = IsVertical() ? Axis::Horizontal : Axis::Vertical;
-
-    std::vector<float> sizes;
-    float total = 0;
-    for (auto* c : children) {
-        sizes.push_back(childSize(*this, *c, main));
-        total += sizes.back();
-    }
-    if (children.size() > 1) total += spacing * static_cast<float>(children.size() - 1);
-    float inner = comp(r.size(), main) - paddingAlong(*this, main);
-    float innerCross = comp(r.size(), cross) - paddingAlong(*this, cross);
-    float free = inner - total;
-    if (free > 0 && controls(*this, main) && expands(*this, main) && !children.empty()) {
-        for (auto& s : sizes) s += free / static_cast<float>(children.size());
-        free = 0;
-    }
-    // Offsets are measured from the left edge (x) and from the top edge (y).
-    float alignMain = main == Axis::Horizontal ? align.x : 1 - align.y;
-    float alignCross = cross == Axis::Horizontal ? align.x : 1 - align.y;
-    float pos = (main == Axis::Horizontal ? padding.left : padding.top) + free * alignMain;
-    float crossStart = cross == Axis::Horizontal ? padding.left : padding.top;
-
-    for (size_t i = 0; i < children.size(); ++i) {
-        RectTransform* c = children[i];
-        float crossSize = controls(*this, cross) ? (expands(*this, cross) ? innerCross : LayoutUtility::GetPreferredSize(c->gameObject(), cross))
-                                                 : comp(c->Size(), cross);
-        float crossPos = crossStart + (innerCross - crossSize) * alignCross;
-        Vector2 size = main == Axis::Horizontal ? Vector2(sizes[i], crossSize) : Vector2(crossSize, sizes[i]);
-        Vector2 offset = main == Axis::Horizontal ? Vector2(pos, crossPos) : Vector2(crossPos, pos);
-        c->anchorMin = c->anchorMax = {0, 1};
-        c->sizeDelta = size;
-        c->anchoredPosition = {offset.x + size.x * c->pivot.x, -(offset.y + size.y * (1 - c->pivot.y))};
-        pos += sizes[i] + spacing;
+    // Widths first, then heights: a label's preferred height depends on the width it was given.
+    for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
+        Rect r = rt->rect();
+        Vector2 align = AlignmentFactors(childAlignment);
+        bool along = (axis == Axis::Vertical) == IsVertical();
+        // Offsets are measured from the left edge (x) and from the top edge (y).
+        float alignment = axis == Axis::Horizontal ? align.x : 1 - align.y;
+        float start = axis == Axis::Horizontal ? padding.left : padding.top;
+        float inner = comp(r.size(), axis) - paddingAlong(*this, axis);
+        std::vector<float> sizes;
+        float total = 0;
+        for (auto* c : children) {
+            float s = controls(*this, axis) && expands(*this, axis) && !along
+                          ? inner
+                          : childSize(*this, *c, axis);
+            sizes.push_back(s);
+            total += s;
+        }
+        if (along && children.size() > 1) total += spacing * static_cast<float>(children.size() - 1);
+        float free = inner - total;
+        if (along && free > 0 && controls(*this, axis) && expands(*this, axis) && !children.empty()) {
+            for (auto& s : sizes) s += free / static_cast<float>(children.size());
+            free = 0;
+        }
+        float pos = start + (along ? free * alignment : 0);
+        for (size_t i = 0; i < children.size(); ++i) {
+            RectTransform* c = children[i];
+            float offset = along ? pos : start + (inner - sizes[i]) * alignment;
+            if (axis == Axis::Horizontal) {
+                c->anchorMin.x = c->anchorMax.x = 0;
+                c->sizeDelta.x = sizes[i];
+                c->anchoredPosition.x = offset + sizes[i] * c->pivot.x;
+            } else {
+                c->anchorMin.y = c->anchorMax.y = 1;
+                c->sizeDelta.y = sizes[i];
+                c->anchoredPosition.y = -(offset + sizes[i] * (1 - c->pivot.y));
+            }
+            if (along) pos += sizes[i] + spacing;
+        }
     }
 }
 

@@ -219,6 +219,14 @@ TextBlock RasterizeText(const TextStyle& style, std::string_view text, float sca
     return build(style, text, scale, true);
 }
 
+bool FontHasGlyphs(std::string_view text) {
+    TTF_Font* f = openFont(false, 16);
+    if (!f) return false;
+    for (size_t i = 0; i < text.size();)
+        if (!TTF_GlyphIsProvided32(f, nextCodePoint(text, i))) return false;
+    return true;
+}
+
 void CloseFonts() {
     for (auto& [key, font] : fonts())
         if (font) TTF_CloseFont(font);

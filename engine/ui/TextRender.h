@@ -31,6 +31,8 @@ struct TextBlock {
 TextBlock MeasureText(const TextStyle& style, std::string_view text);
 // The text drawn at `scale` pixels per canvas unit; width and height in canvas units.
 TextBlock RasterizeText(const TextStyle& style, std::string_view text, float scale);
+// True when the UI font has a glyph for every code point of text.
+bool FontHasGlyphs(std::string_view text);
 // Frees the open fonts (tests that swap the font).
 void CloseFonts();
 
