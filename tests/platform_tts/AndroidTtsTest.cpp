@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <set>
 
@@ -114,6 +115,23 @@ TEST_F(AndroidTtsTest, RateBeforeInitIsStoredAndAppliedByInitAfterwardsSentAtOnc
         EXPECT_FLOAT_EQ(calls.back().rate, rate);
     }
     EXPECT_EQ(bridge->tts->Calls().size(), 3u);
+}
+
+TEST_F(AndroidTtsTest, RateSetWhileInitRunsReachesAndroid) {
+    // Whichever way the two threads interleave, either SetRate sees the engine initialised and
+    // sends the rate, or onInit reads the new rate; it is never lost between them.
+    for (int round = 0; round < 200; ++round) {
+        auto b = std::make_shared<FakeAndroidBridge>();
+        ChineseTtsAndroid tts(b);
+        std::thread service = b->DeliverInitAsync(engine::AndroidTts::SUCCESS);
+        tts.SetRate(1.5f);
+        service.join();
+        auto calls = b->tts->Calls();
+        bool sent = std::any_of(calls.begin(), calls.end(),
+                                [](auto& c) { return c.method == "setSpeechRate" && c.rate == 1.5f; });
+        ASSERT_TRUE(sent) << "round " << round;
+        EXPECT_FLOAT_EQ(tts.SpeechRate(), 1.5f);
+    }
 }
 
 TEST_F(AndroidTtsTest, SpeakBeforeInitDoesNothing) {

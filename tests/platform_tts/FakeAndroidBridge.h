@@ -83,9 +83,10 @@ public:
     }
 
     // Android's service thread reporting ready (status 0) or not.
-    void DeliverInit(int status) {
-        std::thread service([this, status] { listener(*tts, status); });
-        service.join();
+    void DeliverInit(int status) { DeliverInitAsync(status).join(); }
+    // The same, left running so a test can act on the main thread meanwhile.
+    std::thread DeliverInitAsync(int status) {
+        return std::thread([this, status] { listener(*tts, status); });
     }
 };
 
