@@ -327,9 +327,9 @@ TEST_F(DeepSeekChatTest, ChatSimpleCleansTheReplyAndNeverFails) {
 
 // Overlapping requests A and B; the fake holds each reply until the test releases it.
 struct Overlap : DeepSeekChatTest {
+    fakes::Gate releaseA, releaseB; // outlive the server, whose threads wait on them
     FakeHttpsServer server;
     std::unique_ptr<fakes::NetTestEnv> env;
-    fakes::Gate releaseA, releaseB;
     void SetUp() override {
         DeepSeekChatTest::SetUp();
         env = std::make_unique<fakes::NetTestEnv>(

@@ -194,9 +194,9 @@ TEST_F(HttpClientTest, AHungServerEndsAtTheTotalLimitAndARefusedPortAtOnce) {
 }
 
 TEST_F(HttpClientTest, CancellingTheTokenAbortsTheTransfer) {
+    fakes::Gate release; // outlives the server, whose thread waits on it
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
-    fakes::Gate release;
     server.Handle([&](FakeHttpExchange& ex) {
         ex.WaitFor(release);
         ex.Respond(200, "late");

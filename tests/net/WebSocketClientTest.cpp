@@ -285,3 +285,23 @@ TEST_F(WebSocketClientTest, RefusesBadUrlsHeadersAndMisuse) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WebSocketClientTest, ACutConnectionFailsTheReceive) {
+    FakeWssServer server;
+    fakes::NetTestEnv env({{HOST, server.Port()}});
+    server.OnSession([](FakeWssSession& s) {
+        s.Accept();
+        s.Drop();
+    });
+    WebSocketClient ws;
+    Connect(ws);
+    Task<WebSocketMessage> r = ws.ReceiveAsync();
+    ASSERT_TRUE(Wait(r));
+    ASSERT_TRUE(r.IsFaulted());
+    EXPECT_NE(r.Message().find("WebSocket receive failed"), std::string::npos) << r.Message();
+    EXPECT_EQ(ws.State(), WebSocketState::Aborted);
+}
+
+} // namespace
