@@ -400,6 +400,7 @@ public:                                                                         
 public:                                                                                                          \
     static void DescribeFields(::engine::FieldList<Type>& f) {                                                   \
         using Self = Type;                                                                                       \
+        (void)sizeof(Self);                                                                                      \
         f.template Inherit<Base>();                                                                              \
         __VA_OPT__(TESS_FIELDS_CAT(TESS_FE_, TESS_FIELDS_N(__VA_ARGS__))(__VA_ARGS__))                           \
     }
