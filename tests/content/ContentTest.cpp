@@ -43,6 +43,10 @@ protected:
         Sprite::ClearCache();
         AudioClip::ClearCache();
     }
+    void TearDown() override {
+        EngineTest::TearDown();
+        PlayerPrefs::Close(); // a test that opened a store in its own folder may have stopped early
+    }
 
     // Every asset under content/assets, loaded by the type its file names.
     std::vector<std::shared_ptr<const Asset>> LoadAllAssets(ReadContext& cx) {
@@ -116,7 +120,6 @@ TEST_F(ContentTest, TheMapSceneProvidesTheGameManagerBeforeItsFirstFrame) {
     // The log-in scene holds none: the nickname is stored before a manager reads it.
     ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
     EXPECT_EQ(GameManager::Instance(), nullptr);
-    PlayerPrefs::Close();
 }
 
 TEST_F(ContentTest, TheMapDescribesFiveNodesInOrder) {
