@@ -6,10 +6,11 @@
 namespace app {
 
 std::string Usage() {
-    return "usage: tessaryn [--scene NAME] [--headless] [--frames N]\n"
+    return "usage: tessaryn [--scene NAME] [--headless] [--frames N] [--screenshot OUT.png]\n"
            "  --scene NAME   open this scene instead of the log-in scene\n"
            "  --headless     no window, no audio device; frames advance at 1/60 s\n"
-           "  --frames N     stop after N frames\n";
+           "  --frames N     stop after N frames\n"
+           "  --screenshot OUT.png  write the last frame as a PNG (headless: drawn in software)\n";
 }
 
 std::optional<Options> ParseCommandLine(int argc, char** argv) {
@@ -26,6 +27,10 @@ std::optional<Options> ParseCommandLine(int argc, char** argv) {
             auto v = value();
             if (!v || v->empty()) return std::nullopt;
             o.scene = std::string(*v);
+        } else if (arg == "--screenshot") {
+            auto v = value();
+            if (!v || v->empty()) return std::nullopt;
+            o.screenshot = std::string(*v);
         } else if (arg == "--frames") {
             auto v = value();
             if (!v) return std::nullopt;

@@ -1,6 +1,6 @@
 // tessaryn: opens the game window on the first scene, or runs the same frames headless.
 //
-//   tessaryn [--scene NAME] [--headless] [--frames N]
+//   tessaryn [--scene NAME] [--headless] [--frames N] [--screenshot OUT.png]
 #include "app/CommandLine.h"
 #include "app/GameLoop.h"
 

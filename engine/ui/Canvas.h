@@ -1,0 +1,76 @@
+#pragma once
+// Canvas: a UI layer. A canvas with no canvas above it is a root: it covers the screen, scaled by
+// its scale factor, and root canvases are drawn in ascending sortingOrder (scene order breaks
+// ties), each over the ones before. A canvas below another canvas is an ordinary element.
+//
+// Camera: what maps world points to screen pixels for canvases drawn through one. On a
+// screen-overlay canvas world points are screen pixels and conversions take no camera (nullptr).
+#include "engine/core/Component.h"
+#include "engine/core/Fields.h"
+#include "engine/ui/RectTransform.h"
+
+#include <vector>
+
+namespace engine {
+
+class Camera : public Component {
+public:
+    Vector2 center{640, 360}; // the world point at the middle of the screen
+    float zoom = 1;           // screen pixels per world unit
+
+    Vector2 WorldToScreenPoint(Vector3 world) const;
+    Vector3 ScreenToWorldPoint(Vector2 screen) const;
+    Affine2 ScreenToWorld() const;
+
+    TESS_FIELDS(Camera, center, zoom)
+};
+
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
+template <> struct EnumNames<RenderMode> {
+    static constexpr bool defined = true;
+    static constexpr std::pair<RenderMode, const char*> names[] = {{RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
+                                                                   {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"}};
+};
+
+class Canvas : public Component {
+public:
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    int sortingOrder = 0;
+    Ref<Camera> worldCamera; // used in ScreenSpaceCamera mode
+    // Scale: with a reference resolution (x and y > 0) the factor follows the screen size,
+    // matching width (0) or height (1) or a blend in log space; otherwise scaleFactor itself.
+    Vector2 referenceResolution{0, 0};
+    float matchWidthOrHeight = 0;
+    float scaleFactor = 1;
+
+    void Awake() override;
+
+    // The factor that maps canvas units to screen pixels, for a root canvas.
+    float ScaleFactor() const;
+    bool isRootCanvas() const;
+    Canvas* rootCanvas() const;
+    // The camera that conversions for this canvas use: nullptr on a screen-overlay canvas.
+    Camera* EventCamera() const;
+    // The frame of a root canvas: the whole screen in canvas units.
+    RectTransform::Frame RootFrame() const;
+
+    // Active, enabled root canvases in drawing order (lowest sortingOrder first).
+    static std::vector<Canvas*> RootCanvases();
+    // Runs the layout pass of every canvas at once (layout groups, fitters, scroll views).
+    static void ForceUpdateCanvases();
+
+    TESS_FIELDS(Canvas, renderMode, sortingOrder, worldCamera, referenceResolution, matchWidthOrHeight, scaleFactor)
+};
+
+// Conversions between screen points, world points and element-local points.
+namespace RectTransformUtility {
+Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world);
+// The screen point as a point in rt's local space (origin at its pivot); false when rt collapses.
+bool ScreenPointToLocalPointInRectangle(const RectTransform& rt, Vector2 screen, const Camera* camera,
+                                        Vector2& local);
+bool ScreenPointToWorldPointInRectangle(const RectTransform& rt, Vector2 screen, const Camera* camera,
+                                        Vector3& world);
+bool RectangleContainsScreenPoint(const RectTransform& rt, Vector2 screen, const Camera* camera = nullptr);
+} // namespace RectTransformUtility
+
+} // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/ui/GuideHole.h"
+#include "tests/support/TempDir.h"
+#include "tests/ui/UiTest.h"
+
+#include <SDL_image.h>
+#include <filesystem>
+
+namespace uitest {
+namespace {
+
+class RenderTest : public UiTest {
+protected:
+    // Canvas with a picture and a label, and above it a dark overlay whose hole (600 × 200 at
+    // screen (640, 200), radius 20) shows both.
+    void BuildScene() {
+        GameObject* canvas = MakeCanvas("Canvas", 0);
+        std::vector<uint32_t> blue(4 * 4);
+        for (auto& p : blue) {
+            uint8_t b[4] = {0, 0, 255, 255};
+            std::memcpy(&p, b, 4);
+        }
+        picture = MakeImage("Picture", canvas, {450 - 640, 200 - 360}, {100, 50});
+        picture->sprite = Sprite::FromPixels("blue", 4, 4, blue);
+        label = MakeElement("Label", canvas, {750 - 640, 200 - 360}, {300, 80})->AddComponent<Label>();
+        label->text = "你好 nǐ hǎo lǜ";
+        label->fontSize = 40;
+        label->color = Color::Black();
+        label->alignment = TextAnchor::MiddleCenter;
+
+        GameObject* top = MakeCanvas("GuideCanvas", 10);
+        overlay = MakeImage("Overlay", top, {0, 0}, {0, 0}, {0, 0, 0, 0.8f});
+        overlay->gameObject().GetComponent<RectTransform>()->Stretch();
+        overlay->material = std::make_shared<Material>(Shader::Find("UI/UIGuideHole"));
+        auto& m = *overlay->material;
+        m.SetFloat("_HoleCenterX", 0);
+        m.SetFloat("_HoleCenterY", 200 - 360);
+        m.SetFloat("_HoleWidth", 600);
+        m.SetFloat("_HoleHeight", 200);
+        m.SetFloat("_HoleRadius", 20);
+        m.SetFloat("_Feather", 3);
+    }
+    Image* picture = nullptr;
+    Image* overlay = nullptr;
+    Label* label = nullptr;
+};
+
+TEST_F(RenderTest, SoftwareFrameShowsPictureTextAndTheHole) {
+    BuildScene();
+    auto renderer = UiRenderer::CreateSoftware(1280, 720);
+    ASSERT_TRUE(renderer);
+    renderer->SetClearColor({1, 1, 1, 1});
+    UiRenderer::SetCurrent(renderer.get());
+    Frames(1);
+    auto px = renderer->ReadPixels();
+    auto at = [&](int x, int y) { return PixelAt(px, 1280, 720, x, y); };
+
+    // The picture where it belongs, untouched inside the hole; white around it.
+    Pixel p = at(450, 200);
+    EXPECT_EQ(p.r, 0);
+    EXPECT_EQ(p.b, 255);
+    EXPECT_EQ(at(450, 240).r, 255) << "above the picture, still in the hole";
+    EXPECT_EQ(at(390, 200).b, 255);
+    EXPECT_EQ(at(390, 200).r, 255) << "left of the picture";
+
+    // Text pixels inside the label's rectangle, none just outside it.
+    int dark = 0;
+    for (int y = 160; y < 240; ++y)
+        for (int x = 600; x < 900; ++x)
+            if (at(x, y).r < 100) ++dark;
+    EXPECT_GT(dark, 200);
+
+    // The hole: clear inside (edge and centre), dark outside, dark in a rounded corner.
+    struct Probe {
+        int x, y;
+        bool clear;
+    };
+    const Probe probes[] = {{540, 200, true}, {342, 200, true}, {937, 200, true},  {640, 298, true},
+                            {335, 200, false}, {640, 306, false}, {100, 600, false}, {343, 103, false}};
+    for (const Probe& pr : probes) {
+        Pixel q = at(pr.x, pr.y);
+        if (pr.clear) EXPECT_EQ(q.r, 255) << pr.x << "," << pr.y;
+        else EXPECT_LT(q.r, 60) << pr.x << "," << pr.y; // white × 0.2
+    }
+    // The clear area is the hit-test shape: every pixel more than a pixel and a half inside the
+    // rounded box is untouched, every pixel that far outside it is darkened.
+    for (int y = 90; y < 310; y += 2)
+        for (int x = 330; x < 950; x += 2) {
+            if ((x >= 395 && x <= 505 && y >= 170 && y <= 230) || (x >= 595 && x <= 905 && y >= 155 && y <= 245))
+                continue; // the picture and the label
+            float d = GuideHole::SignedDistance({x + 0.5f - 640, y + 0.5f - 360}, {0, -160}, {300, 100}, 20);
+            if (d < -1.5f) ASSERT_EQ(at(x, y).g, 255) << x << "," << y;
+            else if (d > 1.5f) ASSERT_LT(at(x, y).g, 255) << x << "," << y;
+        }
+}
+
+TEST_F(RenderTest, LabelsRasteriseOnlyWhenTextOrStyleChanges) {
+    BuildScene();
+    auto renderer = UiRenderer::CreateSoftware(1280, 720);
+    UiRenderer::SetCurrent(renderer.get());
+    Frames(1);
+    const Sprite* first = label->Raster(1).raster.get();
+    Frames(3);
+    EXPECT_EQ(label->Raster(1).raster.get(), first);
+    EXPECT_EQ(renderer->stats().uploads, 0) << "nothing new to upload in a steady frame";
+    label->color.a = 0.5f; // fades never rasterise
+    Frames(1);
+    EXPECT_EQ(label->Raster(1).raster.get(), first);
+    label->text = "再见";
+    Frames(1);
+    EXPECT_NE(label->Raster(1).raster.get(), first);
+    EXPECT_GE(renderer->stats().uploads, 1);
+}
+
+TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
+    BuildScene();
+    auto renderer = UiRenderer::CreateSoftware(320, 180);
+    Screen::SetSize(320, 180);
+    UiRenderer::SetCurrent(renderer.get());
+    Frames(1);
+    testsupport::TempDir dir;
+    std::string path = dir / "shot.png";
+    ASSERT_TRUE(renderer->SavePng(path));
+    SDL_Surface* s = IMG_Load(path.c_str());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, 320);
+    EXPECT_EQ(s->h, 180);
+    SDL_FreeSurface(s);
+}
+
+} // namespace
+} // namespace uitest
