@@ -29,6 +29,28 @@ struct UiRenderer::Impl {
         SDL_Texture* texture;
     };
     std::unordered_map<const Sprite*, SpriteTexture> sprites;
+    // Software target only: pictures pre-scaled to the size they are drawn at, so each frame is a
+    // plain blend instead of a stretch through a temporary surface.
+    struct ScaledKey {
+        const Sprite* sprite;
+        int w, h;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledHash {
+        size_t operator()(const ScaledKey& k) const {
+            return std::hash<const void*>()(k.sprite) ^ (static_cast<size_t>(k.w) * 73856093u) ^ (static_cast<size_t>(k.h) * 19349663u);
+        }
+    };
+    std::unordered_map<ScaledKey, SpriteTexture, ScaledHash> scaled;
+    // Software target only: label rasters as run-length-encoded surfaces blitted straight onto
+    // the target, which skips their many transparent pixels.
+    struct RleSurface {
+        std::weak_ptr<const Sprite> sprite;
+        SDL_Surface* surface;
+    };
+    std::unordered_map<const Sprite*, RleSurface> rle;
+    SDL_Rect clip{};
+    bool clipOn = false;
     struct HoleTexture {
         std::weak_ptr<detail::Life> owner;
         std::vector<float> key;
@@ -39,6 +61,8 @@ struct UiRenderer::Impl {
 
     ~Impl() {
         for (auto& [k, e] : sprites) SDL_DestroyTexture(e.texture);
+        for (auto& [k, e] : scaled) SDL_DestroyTexture(e.texture);
+        for (auto& [k, e] : rle) SDL_FreeSurface(e.surface);
         for (auto& [k, e] : holes)
             if (e.texture) SDL_DestroyTexture(e.texture);
         if (white) SDL_DestroyTexture(white);
@@ -46,10 +70,14 @@ struct UiRenderer::Impl {
         if (surface) SDL_FreeSurface(surface);
     }
 
+    // Textures (and the software target) are ARGB8888, the format SDL's software blitters
+    // handle fastest; pictures arrive as RGBA32 and are converted once here.
     SDL_Texture* upload(int w, int h, const uint32_t* pixels) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return nullptr;
-        SDL_UpdateTexture(t, nullptr, pixels, w * 4);
+        std::vector<uint32_t> converted(static_cast<size_t>(w) * static_cast<size_t>(h));
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels, w * 4, SDL_PIXELFORMAT_ARGB8888, converted.data(), w * 4);
+        SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         ++uploads;
         return t;
@@ -69,7 +97,90 @@ struct UiRenderer::Impl {
         return t;
     }
 
+    SDL_Texture* scaledTextureOf(const std::shared_ptr<Sprite>& sprite, const SDL_FPoint c[4]) {
+        if (!surface || !sprite || std::fabs(c[0].x - c[1].x) > 1e-3f || std::fabs(c[0].y - c[3].y) > 1e-3f)
+            return textureOf(sprite);
+        int w = static_cast<int>(std::lround(std::fabs(c[3].x - c[0].x)));
+        int h = static_cast<int>(std::lround(std::fabs(c[1].y - c[0].y)));
+        if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == sprite->width() && h == sprite->height()))
+            return textureOf(sprite);
+        ScaledKey key{sprite.get(), w, h};
+        if (auto it = scaled.find(key); it != scaled.end()) {
+            if (!it->second.sprite.expired()) return it->second.texture;
+            SDL_DestroyTexture(it->second.texture);
+            scaled.erase(it);
+        }
+        if (sprite->Pixels().empty()) return nullptr;
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sprite->Pixels().data()), sprite->width(),
+                                                              sprite->height(), 32, sprite->width() * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Texture* t = nullptr;
+        if (src && dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0) {
+            std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w)],
+                            static_cast<const uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch,
+                            static_cast<size_t>(w) * 4);
+            t = upload(w, h, px.data());
+        }
+        if (src) SDL_FreeSurface(src);
+        if (dst) SDL_FreeSurface(dst);
+        if (!t) return textureOf(sprite);
+        scaled[key] = {sprite, t};
+        return t;
+    }
+
+    SDL_Surface* rleOf(const std::shared_ptr<Sprite>& sprite) {
+        if (auto it = rle.find(sprite.get()); it != rle.end()) {
+            if (!it->second.sprite.expired()) return it->second.surface;
+            SDL_FreeSurface(it->second.surface);
+            rle.erase(it);
+        }
+        int w = sprite->width(), h = sprite->height();
+        SDL_Surface* srf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (!srf) return nullptr;
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, sprite->Pixels().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
+                          srf->pixels, srf->pitch);
+        SDL_SetSurfaceBlendMode(srf, SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceRLE(srf, 1);
+        rle[sprite.get()] = {sprite, srf};
+        ++uploads;
+        return srf;
+    }
+
+    // Draws an unscaled, unrotated raster straight onto the software target; false when the
+    // draw needs the renderer (scaled, rotated, or no software target).
+    bool blitDirect(const std::shared_ptr<Sprite>& sprite, const SDL_FPoint c[4], float alpha, bool flipped) {
+        if (!surface || !sprite || flipped || sprite->Pixels().empty()) return false;
+        if (std::fabs(c[0].x - c[1].x) > 1e-3f || std::fabs(c[0].y - c[3].y) > 1e-3f) return false;
+        int w = static_cast<int>(std::lround(c[3].x - c[0].x)), h = static_cast<int>(std::lround(c[0].y - c[1].y));
+        if (w != sprite->width() || h != sprite->height()) return false;
+        SDL_Surface* srf = rleOf(sprite);
+        if (!srf) return false;
+        if (alpha <= 0) return true;
+        SDL_RenderFlush(renderer); // keep the order of what the renderer has queued
+        SDL_SetSurfaceAlphaMod(srf, static_cast<Uint8>(std::lround(Clamp01(alpha) * 255)));
+        SDL_SetClipRect(surface, clipOn ? &clip : nullptr);
+        SDL_Rect dst{static_cast<int>(std::lround(c[1].x)), static_cast<int>(std::lround(c[1].y)), w, h};
+        SDL_BlitSurface(srf, nullptr, surface, &dst);
+        SDL_SetClipRect(surface, nullptr);
+        ++draws;
+        return true;
+    }
+
     void purge() {
+        for (auto it = rle.begin(); it != rle.end();) {
+            if (it->second.sprite.expired()) {
+                SDL_FreeSurface(it->second.surface);
+                it = rle.erase(it);
+            } else ++it;
+        }
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (it->second.sprite.expired()) {
+                SDL_DestroyTexture(it->second.texture);
+                it = scaled.erase(it);
+            } else ++it;
+        }
         for (auto it = sprites.begin(); it != sprites.end();) {
             if (it->second.sprite.expired()) {
                 SDL_DestroyTexture(it->second.texture);
@@ -91,6 +202,24 @@ struct UiRenderer::Impl {
         ScreenCorners(f, cam, c);
         float h = static_cast<float>(Screen::height());
         for (int i = 0; i < 4; ++i) out[i] = {c[i].x, h - c[i].y};
+    }
+
+    // An untextured, unrotated rectangle: a blended fill, much cheaper than stretching a texture.
+    bool fillRect(const SDL_FPoint c[4], Color color) {
+        if (std::fabs(c[0].x - c[1].x) > 1e-3f || std::fabs(c[0].y - c[3].y) > 1e-3f) return false;
+        if (color.a <= 0.0f) return true;
+        float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+        float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+        SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+        // Opaque fills need no blending: a plain fill is several times faster in software.
+        SDL_SetRenderDrawBlendMode(renderer, color.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(std::lround(Clamp01(color.r) * 255)),
+                               static_cast<Uint8>(std::lround(Clamp01(color.g) * 255)),
+                               static_cast<Uint8>(std::lround(Clamp01(color.b) * 255)),
+                               static_cast<Uint8>(std::lround(Clamp01(color.a) * 255)));
+        SDL_RenderFillRectF(renderer, &r);
+        ++draws;
+        return true;
     }
 
     void drawQuad(SDL_Texture* tex, const SDL_FPoint c[4], Color color, bool flipped) {
@@ -173,7 +302,7 @@ std::unique_ptr<UiRenderer> UiRenderer::ForSdlRenderer(void* sdlRenderer) {
 
 std::unique_ptr<UiRenderer> UiRenderer::CreateSoftware(int width, int height) {
     auto impl = std::make_unique<Impl>();
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!impl->surface) {
         Log::Error(std::string("[UiRenderer] no surface: ") + SDL_GetError());
         return nullptr;
@@ -223,9 +352,12 @@ void UiRenderer::RenderFrame() {
                               static_cast<int>(std::ceil(n.clip.width)), static_cast<int>(std::ceil(n.clip.height))};
                 SDL_RenderSetClipRect(im.renderer, &clip);
                 clipOn = true;
+                im.clip = clip;
+                im.clipOn = true;
             } else if (clipOn) {
                 SDL_RenderSetClipRect(im.renderer, nullptr);
                 clipOn = false;
+                im.clipOn = false;
             }
             bool flipped = n.frame.world.Determinant() < 0;
             for (auto* g : n.object->GetComponents<Graphic>()) {
@@ -236,8 +368,9 @@ void UiRenderer::RenderFrame() {
                     Rect r = img->DrawRect(n.frame.rect);
                     im.corners(n.frame, r, cam, c);
                     const Shader* shader = img->materialForRendering().shader();
-                    SDL_Texture* tex = shader == Shader::Find("UI/UIGuideHole") ? im.holeTexture(*img, r, c)
-                                                                                : im.textureOf(img->sprite);
+                    bool hole = shader == Shader::Find("UI/UIGuideHole");
+                    if (!hole && !img->sprite && im.fillRect(c, color)) continue;
+                    SDL_Texture* tex = hole ? im.holeTexture(*img, r, c) : im.scaledTextureOf(img->sprite, c);
                     im.drawQuad(tex, c, color, flipped);
                 } else if (auto* label = dynamic_cast<Label*>(g)) {
                     const TextBlock& block = label->Raster(textScale);
@@ -247,26 +380,28 @@ void UiRenderer::RenderFrame() {
                     Rect tr{r.x + (r.width - block.width) * align.x, r.y + (r.height - block.height) * align.y,
                             block.width, block.height};
                     im.corners(n.frame, tr, cam, c);
-                    im.drawQuad(im.textureOf(block.raster), c, color, flipped);
+                    // The raster carries the colours already (tags included); only alpha modulates.
+                    if (im.blitDirect(block.raster, c, color.a, flipped)) continue;
+                    im.drawQuad(im.textureOf(block.raster), c, {1, 1, 1, color.a}, flipped);
                 }
             }
             return true;
         });
         if (clipOn) SDL_RenderSetClipRect(im.renderer, nullptr);
+        im.clipOn = false;
     }
+    SDL_RenderFlush(im.renderer);
     stats_.draws = im.draws;
     stats_.uploads = im.uploads;
-    stats_.textures = static_cast<int>(im.sprites.size() + im.holes.size());
+    stats_.textures = static_cast<int>(im.sprites.size() + im.scaled.size() + im.holes.size() + im.rle.size());
 }
 
 std::vector<uint32_t> UiRenderer::ReadPixels() const {
     int w = width(), h = height();
     std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
     if (impl_->surface) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w)],
-                        static_cast<const uint8_t*>(impl_->surface->pixels) + static_cast<ptrdiff_t>(y) * impl_->surface->pitch,
-                        static_cast<size_t>(w) * 4);
+        SDL_ConvertPixels(w, h, impl_->surface->format->format, impl_->surface->pixels, impl_->surface->pitch,
+                          SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
     } else {
         SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
     }
