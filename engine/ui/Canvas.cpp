@@ -11,6 +11,7 @@
 namespace engine {
 TESS_COMPONENT(Camera);
 TESS_COMPONENT(Canvas);
+TESS_COMPONENT(GraphicRaycaster);
 
 Vector2 Camera::WorldToScreenPoint(Vector3 world) const {
     float z = zoom > 1e-6f ? zoom : 1;

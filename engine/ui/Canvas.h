@@ -62,6 +62,10 @@ public:
     TESS_FIELDS(Canvas, renderMode, sortingOrder, worldCamera, referenceResolution, matchWidthOrHeight, scaleFactor)
 };
 
+// Marks a canvas that takes taps. Every root canvas is hit-tested already; scenes and code that
+// add this keep working and say what they mean.
+class GraphicRaycaster : public Component {};
+
 // Conversions between screen points, world points and element-local points.
 namespace RectTransformUtility {
 Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world);

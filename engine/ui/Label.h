@@ -4,6 +4,7 @@
 // breaks ('\n', and wrapping at the element's width when `wrap` is on) and rich-text colour and
 // bold tags. The label is rasterised again only when its text or style changes (or the canvas
 // scale does); changing only the colour's alpha never rasterises.
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextRender.h"
 
@@ -38,6 +39,7 @@ template <> struct EnumNames<FontStyle> {
 class Label : public Graphic {
 public:
     std::string text;
+    std::shared_ptr<FontAsset> font; // none: the UI font (Noto Sans CJK)
     int fontSize = 14;
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
@@ -58,7 +60,7 @@ public:
     // The picture of the label at `scale` pixels per unit, and its size in canvas units.
     const TextBlock& Raster(float scale) const;
 
-    TESS_FIELDS_INHERIT(Label, Graphic, text, fontSize, fontStyle, alignment, richText, wrap, lineSpacing)
+    TESS_FIELDS_INHERIT(Label, Graphic, text, font, fontSize, fontStyle, alignment, richText, wrap, lineSpacing)
 
 private:
     TextStyle StyleFor(float wrapWidth) const;

@@ -13,20 +13,24 @@
 namespace engine {
 namespace {
 
-std::map<std::tuple<bool, int>, TTF_Font*>& fonts() {
-    static std::map<std::tuple<bool, int>, TTF_Font*> f;
+using FontKey = std::tuple<std::string, int, bool, int>;
+std::map<FontKey, TTF_Font*>& fonts() {
+    static std::map<FontKey, TTF_Font*> f;
     return f;
 }
 
-TTF_Font* openFont(bool bold, int pixelSize) {
+// The style's font file (the UI font when it names none) at a pixel size.
+TTF_Font* openFont(const TextStyle& style, bool bold, int pixelSize) {
     if (pixelSize < 1) pixelSize = 1;
-    auto key = std::make_tuple(bold, pixelSize);
+    const std::string& file = style.fontFile;
+    int index = style.fontIndex;
+    auto key = std::make_tuple(file, index, bold, pixelSize);
     if (auto it = fonts().find(key); it != fonts().end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error(std::string("[Font] SDL_ttf: ") + TTF_GetError());
         return nullptr;
     }
-    FontFace face = bold ? Font::Bold() : Font::Regular();
+    FontFace face = file.empty() ? (bold ? Font::Bold() : Font::Regular()) : FontFace{file, index, bold};
     TTF_Font* font = nullptr;
     if (face.ok()) {
         font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
@@ -85,7 +89,7 @@ std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, 
     };
     std::vector<std::vector<Glyph>> rawLines(1);
     for (size_t r = 0; r < runs.size(); ++r) {
-        TTF_Font* font = openFont(runs[r].bold, px);
+        TTF_Font* font = openFont(style, runs[r].bold, px);
         const std::string& s = runs[r].text;
         for (size_t i = 0; i < s.size();) {
             size_t start = i;
@@ -140,7 +144,7 @@ std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, 
         }
         for (auto& p : line.pieces) {
             int w = 0;
-            if (TTF_Font* f = openFont(p.bold, px)) TTF_SizeUTF8(f, p.text.c_str(), &w, nullptr);
+            if (TTF_Font* f = openFont(style, p.bold, px)) TTF_SizeUTF8(f, p.text.c_str(), &w, nullptr);
             p.width = static_cast<float>(w);
             line.width += p.width;
         }
@@ -150,7 +154,7 @@ std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, 
 }
 
 float lineHeight(const TextStyle& style, int px) {
-    TTF_Font* f = openFont(style.bold, px);
+    TTF_Font* f = openFont(style, style.bold, px);
     return f ? static_cast<float>(TTF_FontLineSkip(f)) * style.lineSpacing : 0;
 }
 
@@ -174,7 +178,7 @@ TextBlock build(const TextStyle& style, std::string_view text, float scale, bool
         float x = (maxW - lines[li].width) * style.hAlign;
         int y0 = static_cast<int>(lh * static_cast<float>(li));
         for (auto& p : lines[li].pieces) {
-            TTF_Font* f = openFont(p.bold, px);
+            TTF_Font* f = openFont(style, p.bold, px);
             SDL_Color c{static_cast<Uint8>(std::lround(Clamp01(p.color.r) * 255)),
                         static_cast<Uint8>(std::lround(Clamp01(p.color.g) * 255)),
                         static_cast<Uint8>(std::lround(Clamp01(p.color.b) * 255)), 255};
@@ -220,7 +224,7 @@ TextBlock RasterizeText(const TextStyle& style, std::string_view text, float sca
 }
 
 bool FontHasGlyphs(std::string_view text) {
-    TTF_Font* f = openFont(false, 16);
+    TTF_Font* f = openFont(TextStyle{}, false, 16);
     if (!f) return false;
     for (size_t i = 0; i < text.size();)
         if (!TTF_GlyphIsProvided32(f, nextCodePoint(text, i))) return false;
