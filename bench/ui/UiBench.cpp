@@ -30,14 +30,16 @@ GameObject* element(GameObject* parent, Vector2 pos, Vector2 size) {
 std::shared_ptr<Sprite> checker(int n) {
     std::vector<uint32_t> px(static_cast<size_t>(n * n));
     for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) px[static_cast<size_t>(y * n + x)] = ((x / 8 + y / 8) % 2) ? 0xFF3366CCu : 0xFFFFFFFFu;
+        for (int x = 0; x < n; ++x)
+            px[static_cast<size_t>(y * n + x)] = ((x / 8 + y / 8) % 2) ? 0xFF3366CCu : 0xFFFFFFFFu;
     return Sprite::FromPixels("checker", n, n, px);
 }
 
 // 400 distinct characters from the common CJK block.
 std::string chinese(int start, int count) {
     std::u32string s;
-    for (int i = 0; i < count; ++i) s += static_cast<char32_t>(0x4E00 + start + i * 7);
+    for (int i = 0; i < count; ++i)
+        s += static_cast<char32_t>(0x4E00 + start + i * 7);
     std::string out;
     for (char32_t c : s) {
         out += static_cast<char>(0xE0 | (c >> 12));
@@ -74,7 +76,7 @@ void BM_LayoutAndRenderFullCanvas(benchmark::State& state) {
     }
     auto renderer = UiRenderer::CreateSoftware(1280, 720);
     Canvas::ForceUpdateCanvases();
-    renderer->RenderFrame(); // rasterise and upload once
+    renderer->RenderFrame();                           // rasterise and upload once
     const int mode = static_cast<int>(state.range(0)); // 0 layout and drawing, 1 layout only, 2 drawing only
     for (auto _ : state) {
         if (mode != 2) Canvas::ForceUpdateCanvases();
@@ -94,14 +96,16 @@ void BM_ChinesePageFromCache(benchmark::State& state) {
     canvas->AddComponent<Canvas>();
     const int lines = static_cast<int>(state.range(0)); // 20 lines of 20: 400 characters; 0: the clear alone
     for (int line = 0; line < lines; ++line) {
-        auto* label = element(canvas, {20, 700.0f - 34 * static_cast<float>(line + 1)}, {1240, 32})->AddComponent<Label>();
+        auto* label = element(canvas, {20, 700.0f - 34 * static_cast<float>(line + 1)}, {1240, 32})
+                          ->AddComponent<Label>();
         label->text = chinese(line * 20, 20);
         label->fontSize = 28;
         label->color = Color::Black();
     }
     auto renderer = UiRenderer::CreateSoftware(1280, 720);
     renderer->RenderFrame(); // the only rasterisation
-    for (auto _ : state) renderer->RenderFrame();
+    for (auto _ : state)
+        renderer->RenderFrame();
     state.counters["uploads_in_last_frame"] = renderer->stats().uploads;
     renderer.reset();
     Application::ResetForTests();

@@ -92,7 +92,8 @@ std::shared_ptr<FontAsset> FontAsset::LoadContent(const std::string& path, ReadC
     int index = 0;
     if (auto hash = path.rfind('#'); hash != std::string::npos) {
         const std::string digits = path.substr(hash + 1);
-        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 3) {
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+            digits.size() > 3) {
             cx.Problem("font '" + path + "': the face index after '#' must be a number");
             return nullptr;
         }

@@ -16,7 +16,7 @@ enum class Key { Backspace, Delete, Return, Escape, Left, Right, Home, End };
 struct PointerEvent {
     enum class Kind { Down, Up, Move, Scroll };
     Kind kind;
-    int pointerId;   // -1 left mouse button, -2 right, -3 middle, 0 primary touch
+    int pointerId; // -1 left mouse button, -2 right, -3 middle, 0 primary touch
     Vector2 position;
     float scroll = 0; // Scroll: lines, positive away from the user
 };

@@ -34,7 +34,8 @@ TTF_Font* openFont(const TextStyle& style, bool bold, int pixelSize) {
     TTF_Font* font = nullptr;
     if (face.ok()) {
         font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
-        if (!font) Log::Error("[Font] cannot open '" + face.path + "': " + TTF_GetError());
+        if (!font)
+            Log::Error("[Font] cannot open '" + face.path + "': " + TTF_GetError());
         else {
             TTF_SetFontKerning(font, 0); // advances then add up to the measured width
             if (face.syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
@@ -53,12 +54,15 @@ uint32_t nextCodePoint(std::string_view s, size_t& i) {
         return 0xFFFD;
     }
     uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    for (int k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
     i += static_cast<size_t>(len);
     return cp;
 }
 
-bool breaksAnywhere(uint32_t cp) { return cp >= 0x2E80; } // CJK and beyond: a line may break at each
+bool breaksAnywhere(uint32_t cp) {
+    return cp >= 0x2E80;
+} // CJK and beyond: a line may break at each
 
 struct Piece { // a run of text on one line with one style
     std::string text;
@@ -73,14 +77,16 @@ struct Line {
 
 float advanceOf(TTF_Font* font, uint32_t cp) {
     int adv = 0;
-    if (font && TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &adv) == 0) return static_cast<float>(adv);
+    if (font && TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &adv) == 0)
+        return static_cast<float>(adv);
     return 0;
 }
 
 // Lays out at pixel size `px`; widths come out in pixels of that size.
 std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, float wrapPx) {
-    std::vector<TextRun> runs = style.richText ? ParseRichText(text, style.color, style.bold)
-                                               : std::vector<TextRun>{{std::string(text), style.color, style.bold}};
+    std::vector<TextRun> runs = style.richText
+                                    ? ParseRichText(text, style.color, style.bold)
+                                    : std::vector<TextRun>{{std::string(text), style.color, style.bold}};
     struct Glyph {
         uint32_t cp;
         size_t run;
@@ -122,11 +128,13 @@ std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, 
                 }
                 std::vector<Glyph> rest(cur.begin() + static_cast<long>(cut), cur.end());
                 cur.resize(cut);
-                while (!cur.empty() && cur.back().cp == ' ') cur.pop_back();
+                while (!cur.empty() && cur.back().cp == ' ')
+                    cur.pop_back();
                 wrapped.push_back(std::move(cur));
                 cur = std::move(rest);
                 width = 0;
-                for (auto& x : cur) width += x.advance;
+                for (auto& x : cur)
+                    width += x.advance;
             }
             cur.push_back(g);
             width += g.advance;
@@ -162,17 +170,20 @@ TextBlock build(const TextStyle& style, std::string_view text, float scale, bool
     TextBlock block;
     if (scale <= 0) scale = 1;
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(style.fontSize) * scale)));
-    float unit = static_cast<float>(px) / static_cast<float>(std::max(1, style.fontSize)); // pixels per canvas unit
+    float unit =
+        static_cast<float>(px) / static_cast<float>(std::max(1, style.fontSize)); // pixels per canvas unit
     auto lines = layout(style, text, px, style.wrapWidth * unit);
     float lh = lineHeight(style, px);
     float maxW = 0;
-    for (auto& l : lines) maxW = std::max(maxW, l.width);
+    for (auto& l : lines)
+        maxW = std::max(maxW, l.width);
     bool empty = text.empty() || lh <= 0;
     block.width = empty ? 0 : maxW / unit;
     block.height = empty ? 0 : lh * static_cast<float>(lines.size()) / unit;
     if (!draw || empty || maxW <= 0) return block;
 
-    int W = static_cast<int>(std::ceil(maxW)), H = static_cast<int>(std::ceil(lh * static_cast<float>(lines.size())));
+    int W = static_cast<int>(std::ceil(maxW)),
+        H = static_cast<int>(std::ceil(lh * static_cast<float>(lines.size())));
     std::vector<uint32_t> pixels(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
     for (size_t li = 0; li < lines.size(); ++li) {
         float x = (maxW - lines[li].width) * style.hAlign;
@@ -189,20 +200,23 @@ TextBlock build(const TextStyle& style, std::string_view text, float scale, bool
                 float tagAlpha = Clamp01(p.color.a);
                 int x0 = static_cast<int>(x);
                 for (int yy = 0; yy < rgba->h && y0 + yy < H; ++yy) {
-                    const auto* row = reinterpret_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(yy) * rgba->pitch;
+                    const auto* row = reinterpret_cast<const uint8_t*>(rgba->pixels) +
+                                      static_cast<ptrdiff_t>(yy) * rgba->pitch;
                     for (int xx = 0; xx < rgba->w && x0 + xx < W; ++xx) {
                         if (x0 + xx < 0) continue;
                         const uint8_t* sp = row + xx * 4;
                         uint8_t a = static_cast<uint8_t>(std::lround(sp[3] * tagAlpha));
                         if (a == 0) continue;
-                        auto& dst = pixels[static_cast<size_t>(y0 + yy) * static_cast<size_t>(W) + static_cast<size_t>(x0 + xx)];
+                        auto& dst = pixels[static_cast<size_t>(y0 + yy) * static_cast<size_t>(W) +
+                                           static_cast<size_t>(x0 + xx)];
                         uint8_t* dp = reinterpret_cast<uint8_t*>(&dst);
                         if (dp[3] == 0 || a == 255) {
                             dp[0] = sp[0], dp[1] = sp[1], dp[2] = sp[2], dp[3] = a;
                         } else { // straight-alpha "over" where glyphs of two pieces touch
                             float sa = a / 255.0f, da = dp[3] / 255.0f, oa = sa + da * (1 - sa);
                             for (int k = 0; k < 3; ++k)
-                                dp[k] = static_cast<uint8_t>(std::lround((sp[k] * sa + dp[k] * da * (1 - sa)) / oa));
+                                dp[k] = static_cast<uint8_t>(
+                                    std::lround((sp[k] * sa + dp[k] * da * (1 - sa)) / oa));
                             dp[3] = static_cast<uint8_t>(std::lround(oa * 255));
                         }
                     }
@@ -217,7 +231,9 @@ TextBlock build(const TextStyle& style, std::string_view text, float scale, bool
 }
 } // namespace
 
-TextBlock MeasureText(const TextStyle& style, std::string_view text) { return build(style, text, 1, false); }
+TextBlock MeasureText(const TextStyle& style, std::string_view text) {
+    return build(style, text, 1, false);
+}
 
 TextBlock RasterizeText(const TextStyle& style, std::string_view text, float scale) {
     return build(style, text, scale, true);

@@ -38,7 +38,8 @@ struct UiRenderer::Impl {
     };
     struct ScaledHash {
         size_t operator()(const ScaledKey& k) const {
-            return std::hash<const void*>()(k.sprite) ^ (static_cast<size_t>(k.w) * 73856093u) ^ (static_cast<size_t>(k.h) * 19349663u);
+            return std::hash<const void*>()(k.sprite) ^ (static_cast<size_t>(k.w) * 73856093u) ^
+                   (static_cast<size_t>(k.h) * 19349663u);
         }
     };
     std::unordered_map<ScaledKey, SpriteTexture, ScaledHash> scaled;
@@ -60,9 +61,12 @@ struct UiRenderer::Impl {
     int uploads = 0, draws = 0;
 
     ~Impl() {
-        for (auto& [k, e] : sprites) SDL_DestroyTexture(e.texture);
-        for (auto& [k, e] : scaled) SDL_DestroyTexture(e.texture);
-        for (auto& [k, e] : rle) SDL_FreeSurface(e.surface);
+        for (auto& [k, e] : sprites)
+            SDL_DestroyTexture(e.texture);
+        for (auto& [k, e] : scaled)
+            SDL_DestroyTexture(e.texture);
+        for (auto& [k, e] : rle)
+            SDL_FreeSurface(e.surface);
         for (auto& [k, e] : holes)
             if (e.texture) SDL_DestroyTexture(e.texture);
         if (white) SDL_DestroyTexture(white);
@@ -73,10 +77,12 @@ struct UiRenderer::Impl {
     // Textures (and the software target) are ARGB8888, the format SDL's software blitters
     // handle fastest; pictures arrive as RGBA32 and are converted once here.
     SDL_Texture* upload(int w, int h, const uint32_t* pixels) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return nullptr;
         std::vector<uint32_t> converted(static_cast<size_t>(w) * static_cast<size_t>(h));
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels, w * 4, SDL_PIXELFORMAT_ARGB8888, converted.data(), w * 4);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels, w * 4, SDL_PIXELFORMAT_ARGB8888,
+                          converted.data(), w * 4);
         SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         ++uploads;
@@ -111,8 +117,9 @@ struct UiRenderer::Impl {
             scaled.erase(it);
         }
         if (sprite->Pixels().empty()) return nullptr;
-        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sprite->Pixels().data()), sprite->width(),
-                                                              sprite->height(), 32, sprite->width() * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sprite->Pixels().data()),
+                                                              sprite->width(), sprite->height(), 32,
+                                                              sprite->width() * 4, SDL_PIXELFORMAT_RGBA32);
         SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Texture* t = nullptr;
         if (src && dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0) {
@@ -139,8 +146,8 @@ struct UiRenderer::Impl {
         int w = sprite->width(), h = sprite->height();
         SDL_Surface* srf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         if (!srf) return nullptr;
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, sprite->Pixels().data(), w * 4, SDL_PIXELFORMAT_ARGB8888,
-                          srf->pixels, srf->pitch);
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, sprite->Pixels().data(), w * 4,
+                          SDL_PIXELFORMAT_ARGB8888, srf->pixels, srf->pitch);
         SDL_SetSurfaceBlendMode(srf, SDL_BLENDMODE_BLEND);
         SDL_SetSurfaceRLE(srf, 1);
         rle[sprite.get()] = {sprite, srf};
@@ -153,7 +160,8 @@ struct UiRenderer::Impl {
     bool blitDirect(const std::shared_ptr<Sprite>& sprite, const SDL_FPoint c[4], float alpha, bool flipped) {
         if (!surface || !sprite || flipped || sprite->Pixels().empty()) return false;
         if (std::fabs(c[0].x - c[1].x) > 1e-3f || std::fabs(c[0].y - c[3].y) > 1e-3f) return false;
-        int w = static_cast<int>(std::lround(c[3].x - c[0].x)), h = static_cast<int>(std::lround(c[0].y - c[1].y));
+        int w = static_cast<int>(std::lround(c[3].x - c[0].x)),
+            h = static_cast<int>(std::lround(c[0].y - c[1].y));
         if (w != sprite->width() || h != sprite->height()) return false;
         SDL_Surface* srf = rleOf(sprite);
         if (!srf) return false;
@@ -173,35 +181,41 @@ struct UiRenderer::Impl {
             if (it->second.sprite.expired()) {
                 SDL_FreeSurface(it->second.surface);
                 it = rle.erase(it);
-            } else ++it;
+            } else
+                ++it;
         }
         for (auto it = scaled.begin(); it != scaled.end();) {
             if (it->second.sprite.expired()) {
                 SDL_DestroyTexture(it->second.texture);
                 it = scaled.erase(it);
-            } else ++it;
+            } else
+                ++it;
         }
         for (auto it = sprites.begin(); it != sprites.end();) {
             if (it->second.sprite.expired()) {
                 SDL_DestroyTexture(it->second.texture);
                 it = sprites.erase(it);
-            } else ++it;
+            } else
+                ++it;
         }
         for (auto it = holes.begin(); it != holes.end();) {
             if (it->second.owner.expired() || !it->second.owner.lock()->alive) {
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 it = holes.erase(it);
-            } else ++it;
+            } else
+                ++it;
         }
     }
 
     // Screen corners (bl, tl, tr, br) of a local rectangle, in SDL's y-down pixels.
-    void corners(const RectTransform::Frame& frame, const Rect& local, const Camera* cam, SDL_FPoint out[4]) const {
+    void corners(const RectTransform::Frame& frame, const Rect& local, const Camera* cam,
+                 SDL_FPoint out[4]) const {
         RectTransform::Frame f{frame.world, local};
         Vector2 c[4];
         ScreenCorners(f, cam, c);
         float h = static_cast<float>(Screen::height());
-        for (int i = 0; i < 4; ++i) out[i] = {c[i].x, h - c[i].y};
+        for (int i = 0; i < 4; ++i)
+            out[i] = {c[i].x, h - c[i].y};
     }
 
     // An untextured, unrotated rectangle: a blended fill, much cheaper than stretching a texture.
@@ -234,8 +248,11 @@ struct UiRenderer::Impl {
         float cx = (c[0].x + c[2].x) / 2, cy = (c[0].y + c[2].y) / 2;
         SDL_FRect dest{cx - w / 2, cy - hgt / 2, w, hgt};
         double angle = std::atan2(c[3].y - c[0].y, c[3].x - c[0].x) * 180.0 / 3.14159265358979;
-        if (!flipped && std::fabs(angle) < 1e-3) SDL_RenderCopyF(renderer, tex, nullptr, &dest);
-        else SDL_RenderCopyExF(renderer, tex, nullptr, &dest, angle, nullptr, flipped ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        if (!flipped && std::fabs(angle) < 1e-3)
+            SDL_RenderCopyF(renderer, tex, nullptr, &dest);
+        else
+            SDL_RenderCopyExF(renderer, tex, nullptr, &dest, angle, nullptr,
+                              flipped ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         ++draws;
     }
 
@@ -246,9 +263,18 @@ struct UiRenderer::Impl {
         int h = static_cast<int>(std::lround(std::hypot(c[1].x - c[0].x, c[1].y - c[0].y)));
         w = std::clamp(w, 1, 4096);
         h = std::clamp(h, 1, 4096);
-        std::vector<float> key = {m.GetFloat("_HoleCenterX"), m.GetFloat("_HoleCenterY"), m.GetFloat("_HoleWidth"),
-                                  m.GetFloat("_HoleHeight"),  m.GetFloat("_HoleRadius"),  m.GetFloat("_Feather"),
-                                  rect.x, rect.y, rect.width, rect.height, static_cast<float>(w), static_cast<float>(h)};
+        std::vector<float> key = {m.GetFloat("_HoleCenterX"),
+                                  m.GetFloat("_HoleCenterY"),
+                                  m.GetFloat("_HoleWidth"),
+                                  m.GetFloat("_HoleHeight"),
+                                  m.GetFloat("_HoleRadius"),
+                                  m.GetFloat("_Feather"),
+                                  rect.x,
+                                  rect.y,
+                                  rect.width,
+                                  rect.height,
+                                  static_cast<float>(w),
+                                  static_cast<float>(h)};
         HoleTexture& e = holes[&img];
         if (e.texture && e.key == key && !e.owner.expired()) return e.texture;
         if (e.texture) SDL_DestroyTexture(e.texture);
@@ -259,10 +285,12 @@ struct UiRenderer::Impl {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 Vector2 p{rect.x + (static_cast<float>(x) + 0.5f) * rect.width / static_cast<float>(w),
-                          rect.y + rect.height - (static_cast<float>(y) + 0.5f) * rect.height / static_cast<float>(h)};
+                          rect.y + rect.height -
+                              (static_cast<float>(y) + 0.5f) * rect.height / static_cast<float>(h)};
                 float dark = GuideHole::Darkness(p, center, half, key[4], key[5]);
                 uint8_t bytes[4] = {255, 255, 255, static_cast<uint8_t>(std::lround(dark * 255))};
-                std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], bytes, 4);
+                std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)],
+                            bytes, 4);
             }
         e.texture = upload(w, h, px.data());
         return e.texture;
@@ -280,7 +308,8 @@ SDL_Texture* makeWhite(UiRenderer::Impl& impl) {
 Color tinted(const Graphic& g, const GameObject& obj, float alpha) {
     Color c = g.color;
     if (auto* b = obj.GetComponent<Button>(); b && b->targetGraphic.Get() == &g && !b->IsInteractable())
-        c = {c.r * b->disabledTint.r, c.g * b->disabledTint.g, c.b * b->disabledTint.b, c.a * b->disabledTint.a};
+        c = {c.r * b->disabledTint.r, c.g * b->disabledTint.g, c.b * b->disabledTint.b,
+             c.a * b->disabledTint.a};
     c.a *= alpha;
     return c;
 }
@@ -317,8 +346,12 @@ std::unique_ptr<UiRenderer> UiRenderer::CreateSoftware(int width, int height) {
     return std::unique_ptr<UiRenderer>(new UiRenderer(std::move(impl)));
 }
 
-UiRenderer* UiRenderer::Current() { return current; }
-void UiRenderer::SetCurrent(UiRenderer* r) { current = r; }
+UiRenderer* UiRenderer::Current() {
+    return current;
+}
+void UiRenderer::SetCurrent(UiRenderer* r) {
+    current = r;
+}
 
 int UiRenderer::width() const {
     int w = 0, h = 0;
@@ -336,8 +369,9 @@ void UiRenderer::RenderFrame() {
     im.uploads = im.draws = 0;
     im.purge();
     SDL_RenderSetClipRect(im.renderer, nullptr);
-    SDL_SetRenderDrawColor(im.renderer, static_cast<Uint8>(clear_.r * 255), static_cast<Uint8>(clear_.g * 255),
-                           static_cast<Uint8>(clear_.b * 255), static_cast<Uint8>(clear_.a * 255));
+    SDL_SetRenderDrawColor(im.renderer, static_cast<Uint8>(clear_.r * 255),
+                           static_cast<Uint8>(clear_.g * 255), static_cast<Uint8>(clear_.b * 255),
+                           static_cast<Uint8>(clear_.a * 255));
     SDL_RenderClear(im.renderer);
     const float screenH = static_cast<float>(Screen::height());
     for (Canvas* canvas : Canvas::RootCanvases()) {
@@ -349,7 +383,8 @@ void UiRenderer::RenderFrame() {
             if (n.clipped) {
                 SDL_Rect clip{static_cast<int>(std::floor(n.clip.x)),
                               static_cast<int>(std::floor(screenH - (n.clip.y + n.clip.height))),
-                              static_cast<int>(std::ceil(n.clip.width)), static_cast<int>(std::ceil(n.clip.height))};
+                              static_cast<int>(std::ceil(n.clip.width)),
+                              static_cast<int>(std::ceil(n.clip.height))};
                 SDL_RenderSetClipRect(im.renderer, &clip);
                 clipOn = true;
                 im.clip = clip;
@@ -377,8 +412,8 @@ void UiRenderer::RenderFrame() {
                     if (!block.raster) continue;
                     Vector2 align = AlignmentFactors(label->alignment);
                     const Rect& r = n.frame.rect;
-                    Rect tr{r.x + (r.width - block.width) * align.x, r.y + (r.height - block.height) * align.y,
-                            block.width, block.height};
+                    Rect tr{r.x + (r.width - block.width) * align.x,
+                            r.y + (r.height - block.height) * align.y, block.width, block.height};
                     im.corners(n.frame, tr, cam, c);
                     // The raster carries the colours already (tags included); only alpha modulates.
                     if (im.blitDirect(block.raster, c, color.a, flipped)) continue;
@@ -393,7 +428,8 @@ void UiRenderer::RenderFrame() {
     SDL_RenderFlush(im.renderer);
     stats_.draws = im.draws;
     stats_.uploads = im.uploads;
-    stats_.textures = static_cast<int>(im.sprites.size() + im.scaled.size() + im.holes.size() + im.rle.size());
+    stats_.textures =
+        static_cast<int>(im.sprites.size() + im.scaled.size() + im.holes.size() + im.rle.size());
 }
 
 std::vector<uint32_t> UiRenderer::ReadPixels() const {

@@ -35,8 +35,10 @@ TEST_F(AssetsTest, MaterialsShadersAndCopies) {
     EXPECT_EQ(Shader::Find("UI/NoSuchShader"), nullptr);
 
     Content::SetRoot(dir.Path());
-    Write("materials/Guide.json", R"({"shader": "UI/UIGuideHole", "floats": {"_Feather": 3, "_HoleRadius": 30}})");
-    Write("scenes/S.json", R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    Write("materials/Guide.json",
+          R"({"shader": "UI/UIGuideHole", "floats": {"_Feather": 3, "_HoleRadius": 30}})");
+    Write("scenes/S.json",
+          R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "A", "components": [{"type": "Image", "material": "materials/Guide.json"}]},
         {"name": "B", "components": [{"type": "Image", "material": "materials/Guide.json"}]}]}]})");
     ASSERT_TRUE(SceneManager::LoadSceneNow("S"));
@@ -83,8 +85,10 @@ TEST_F(AssetsTest, InstantiateCopiesEveryUiField) {
     EXPECT_TRUE(copy->GetComponent<Image>()->preserveAspect);
     auto* copiedButton = copy->GetComponent<Button>();
     ASSERT_EQ(copiedButton->onClick.GetPersistentEventCount(), 1u);
-    EXPECT_EQ(copiedButton->onClick.persistentCalls[0].target.Get(), copy) << "references point into the copy";
-    EXPECT_EQ(copiedButton->onClick.RuntimeListenerCount(), 0u) << "code-added listeners belong to the original";
+    EXPECT_EQ(copiedButton->onClick.persistentCalls[0].target.Get(), copy)
+        << "references point into the copy";
+    EXPECT_EQ(copiedButton->onClick.RuntimeListenerCount(), 0u)
+        << "code-added listeners belong to the original";
     EXPECT_EQ(copiedButton->targetGraphic.Get(), copy->GetComponent<Image>());
     auto* copiedLabel = copy->Find("Text")->GetComponent<Label>();
     EXPECT_EQ(copiedLabel->text, "词");

@@ -74,22 +74,27 @@ TEST_F(RenderTest, SoftwareFrameShowsPictureTextAndTheHole) {
         int x, y;
         bool clear;
     };
-    const Probe probes[] = {{540, 200, true}, {342, 200, true}, {937, 200, true},  {640, 298, true},
+    const Probe probes[] = {{540, 200, true},  {342, 200, true},  {937, 200, true},  {640, 298, true},
                             {335, 200, false}, {640, 306, false}, {100, 600, false}, {343, 103, false}};
     for (const Probe& pr : probes) {
         Pixel q = at(pr.x, pr.y);
-        if (pr.clear) EXPECT_EQ(q.r, 255) << pr.x << "," << pr.y;
-        else EXPECT_LT(q.r, 60) << pr.x << "," << pr.y; // white × 0.2
+        if (pr.clear)
+            EXPECT_EQ(q.r, 255) << pr.x << "," << pr.y;
+        else
+            EXPECT_LT(q.r, 60) << pr.x << "," << pr.y; // white × 0.2
     }
     // The clear area is the hit-test shape: every pixel more than a pixel and a half inside the
     // rounded box is untouched, every pixel that far outside it is darkened.
     for (int y = 90; y < 310; y += 2)
         for (int x = 330; x < 950; x += 2) {
-            if ((x >= 395 && x <= 505 && y >= 170 && y <= 230) || (x >= 595 && x <= 905 && y >= 155 && y <= 245))
+            if ((x >= 395 && x <= 505 && y >= 170 && y <= 230) ||
+                (x >= 595 && x <= 905 && y >= 155 && y <= 245))
                 continue; // the picture and the label
             float d = GuideHole::SignedDistance({x + 0.5f - 640, y + 0.5f - 360}, {0, -160}, {300, 100}, 20);
-            if (d < -1.5f) ASSERT_EQ(at(x, y).g, 255) << x << "," << y;
-            else if (d > 1.5f) ASSERT_LT(at(x, y).g, 255) << x << "," << y;
+            if (d < -1.5f)
+                ASSERT_EQ(at(x, y).g, 255) << x << "," << y;
+            else if (d > 1.5f)
+                ASSERT_LT(at(x, y).g, 255) << x << "," << y;
         }
 }
 
