@@ -48,6 +48,7 @@ TEST_F(RectTransformTest, AnchorsAndPivotPlaceTheRectangle) {
 TEST_F(RectTransformTest, ScaleAndRotationActAboutThePivotAndCanvasScaleMapsToScreen) {
     GameObject* canvas = MakeCanvas("Canvas", 0, 2); // 640 × 360 canvas units on a 1280 × 720 screen
     EXPECT_FLOAT_EQ(RT(canvas)->Size().x, 640);
+    EXPECT_FLOAT_EQ(RT(canvas)->lossyScale().x, 2) << "the canvas's world scale is its scale factor";
     GameObject* e = MakeElement("E", canvas, {0, 0}, {100, 50}, {0, 0}, {0, 0});
     ExpectNear(RT(e)->WorldCorners()[2], {200, 100});
     RT(e)->localScale = {2, 1, 1};

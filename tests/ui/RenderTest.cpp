@@ -1,3 +1,4 @@
+#include "engine/core/Content.h"
 #include "engine/ui/GuideHole.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTest.h"
@@ -130,6 +131,53 @@ TEST_F(RenderTest, ScreenshotIsAPngOfTheFrame) {
     EXPECT_EQ(s->w, 320);
     EXPECT_EQ(s->h, 180);
     SDL_FreeSurface(s);
+}
+
+} // namespace
+} // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(RenderTest, PngPictureNativeSizeAndKeptAspect) {
+    testsupport::TempDir dir;
+    auto originalRoot = Content::Root();
+    Content::SetRoot(dir.Path());
+    // A 40 × 20 picture: left half green, right half red.
+    std::filesystem::create_directories(dir.Path() / "sprites");
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Rect left{0, 0, 20, 20}, right{20, 0, 20, 20};
+    SDL_FillRect(s, &left, SDL_MapRGBA(s->format, 0, 255, 0, 255));
+    SDL_FillRect(s, &right, SDL_MapRGBA(s->format, 255, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(s, (dir.Path() / "sprites/flag.png").c_str()), 0);
+    SDL_FreeSurface(s);
+
+    ASSERT_TRUE(SceneManager::LoadSceneFromJson(R"({"objects": [{"name": "Canvas",
+        "components": [{"type": "Canvas"}], "children": [
+        {"name": "Native", "rect": {"anchor": [0, 0], "pivot": [0, 0], "pos": [100, 100], "size": [1, 1]},
+         "components": [{"type": "Image", "sprite": "sprites/flag.png"}]},
+        {"name": "Kept", "rect": {"anchor": [0, 0], "pivot": [0, 0], "pos": [300, 100], "size": [200, 200]},
+         "components": [{"type": "Image", "sprite": "sprites/flag.png", "preserveAspect": true}]}]}]})"));
+    auto* canvas = SceneManager::ActiveScene()->FindRoot("Canvas");
+    auto* native = canvas->Find("Native")->GetComponent<Image>();
+    native->SetNativeSize();
+    EXPECT_EQ(native->rectTransform()->sizeDelta, Vector2(40, 20));
+
+    auto renderer = UiRenderer::CreateSoftware(1280, 720);
+    renderer->SetClearColor({0, 0, 0, 1});
+    UiRenderer::SetCurrent(renderer.get());
+    Frames(1);
+    auto px = renderer->ReadPixels();
+    auto at = [&](int x, int y) { return PixelAt(px, 1280, 720, x, y); };
+    EXPECT_EQ(at(105, 110).g, 255);
+    EXPECT_EQ(at(135, 110).r, 255);
+    EXPECT_EQ(at(145, 110).r, 0) << "nothing beyond the native width";
+    // Kept aspect: 200 × 100 centred in the 200 × 200 box, so rows 100..150 stay empty.
+    EXPECT_EQ(at(350, 200).g, 255);
+    EXPECT_EQ(at(450, 200).r, 255);
+    EXPECT_EQ(at(350, 120).g, 0);
+    EXPECT_EQ(at(350, 280).g, 0);
+    Content::SetRoot(originalRoot);
 }
 
 } // namespace
