@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace engine {
 namespace {
+// Lines may come from other threads (platform callbacks). One lock serialises writers and the
+// sink list; it is recursive so that a sink may log or remove itself.
 struct Registry {
+    std::recursive_mutex mutex;
     std::vector<std::pair<int, Log::Sink>> sinks;
     int nextId = 1;
     bool console = true;
@@ -28,6 +32,7 @@ const char* levelName(LogLevel level) {
 namespace Log {
 void Write(LogLevel level, std::string_view line) {
     auto& r = registry();
+    std::lock_guard lock(r.mutex);
     if (r.console)
         std::fprintf(stderr, "%s: %.*s\n", levelName(level), static_cast<int>(line.size()), line.data());
     auto sinks = r.sinks; // a sink may remove itself while we write
@@ -38,14 +43,19 @@ void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Error(std::string_view line) { Write(LogLevel::Error, line); }
 int AddSink(Sink sink) {
     auto& r = registry();
+    std::lock_guard lock(r.mutex);
     r.sinks.emplace_back(r.nextId, std::move(sink));
     return r.nextId++;
 }
 void RemoveSink(int id) {
+    std::lock_guard lock(registry().mutex);
     auto& s = registry().sinks;
     s.erase(std::remove_if(s.begin(), s.end(), [id](auto& e) { return e.first == id; }), s.end());
 }
-void SetConsoleEnabled(bool enabled) { registry().console = enabled; }
+void SetConsoleEnabled(bool enabled) {
+    std::lock_guard lock(registry().mutex);
+    registry().console = enabled;
+}
 } // namespace Log
 
 LogCapture::LogCapture() {

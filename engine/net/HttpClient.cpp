@@ -57,7 +57,8 @@ Multi& M() {
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::uint64_t n = static_cast<std::uint64_t>(size) * count;
-    if (static_cast<std::uint64_t>(t->response.body.size()) + n > static_cast<std::uint64_t>(HttpClient::MAX_BODY_BYTES)) {
+    if (static_cast<std::uint64_t>(t->response.body.size()) + n >
+        static_cast<std::uint64_t>(HttpClient::MAX_BODY_BYTES)) {
         t->overCap = true;
         return 0; // makes curl end the transfer with a write error
     }
@@ -107,7 +108,8 @@ void Finish(const std::shared_ptr<Transfer>& t, CURLcode rc) {
         r.result = HttpResult::Success;
     }
     if (r.result != HttpResult::Success)
-        Log::Warning("[Http] " + LogSafeUrl(t->logUrl) + " failed (" + std::to_string(code) + "): " + r.error);
+        Log::Warning("[Http] " + LogSafeUrl(t->logUrl) + " failed (" + std::to_string(code) +
+                     "): " + r.error);
     t->registration.Dispose();
     t->tcs.TrySetResult(std::move(r));
 }
@@ -135,16 +137,22 @@ void Poll() {
     }
 }
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n", 0) != std::string::npos || s.find('\0') != std::string::npos; }
+bool HasLineBreak(const std::string& s) {
+    return s.find_first_of("\r\n", 0) != std::string::npos || s.find('\0') != std::string::npos;
+}
 
 } // namespace
 
 Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken token) {
     for (const auto& h : request.headers)
-        if (HasLineBreak(h.name) || HasLineBreak(h.value) || h.name.empty() || h.name.find(':') != std::string::npos)
-            return Task<HttpResponse>::FromFailure(ArgumentError("headers", "header " + (HasLineBreak(h.name) ? std::string("name") : h.name) + " is malformed"));
+        if (HasLineBreak(h.name) || HasLineBreak(h.value) || h.name.empty() ||
+            h.name.find(':') != std::string::npos)
+            return Task<HttpResponse>::FromFailure(
+                ArgumentError("headers", "header " + (HasLineBreak(h.name) ? std::string("name") : h.name) +
+                                             " is malformed"));
     if (request.method != "POST" && request.method != "GET")
-        return Task<HttpResponse>::FromFailure(ArgumentError("method", "unsupported method " + request.method));
+        return Task<HttpResponse>::FromFailure(
+            ArgumentError("method", "unsupported method " + request.method));
     if (token.IsCancellationRequested()) return Task<HttpResponse>::FromCanceled();
 
     Multi& m = M();
@@ -170,7 +178,8 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
         curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
         curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t.get());
     }
-    for (const auto& r : NetTestHooks::LoopbackRedirects()) t->connectTo = curl_slist_append(t->connectTo, r.ToConnectTo().c_str());
+    for (const auto& r : NetTestHooks::LoopbackRedirects())
+        t->connectTo = curl_slist_append(t->connectTo, r.ToConnectTo().c_str());
     if (t->connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, t->connectTo);
     if (request.method == "POST") {
         curl_easy_setopt(e, CURLOPT_POST, 1L);
@@ -198,8 +207,14 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     return task;
 }
 
-void HttpClient::SetLimitsForTests(HttpLimits limits) { M().limits = limits; }
-void HttpClient::ResetLimitsForTests() { M().limits = HttpLimits{}; }
-int HttpClient::ActiveTransfers() { return static_cast<int>(M().transfers.size()); }
+void HttpClient::SetLimitsForTests(HttpLimits limits) {
+    M().limits = limits;
+}
+void HttpClient::ResetLimitsForTests() {
+    M().limits = HttpLimits{};
+}
+int HttpClient::ActiveTransfers() {
+    return static_cast<int>(M().transfers.size());
+}
 
 } // namespace engine

@@ -16,7 +16,9 @@ bool ParsePort(std::string_view s, int& out) {
     return true;
 }
 
-bool IsLoopback(std::string_view a) { return a == "127.0.0.1" || a == "::1" || a == "[::1]" || a == "localhost"; }
+bool IsLoopback(std::string_view a) {
+    return a == "127.0.0.1" || a == "::1" || a == "[::1]" || a == "localhost";
+}
 
 std::optional<Redirect> ParseEntry(std::string_view e) {
     // host:port:address:targetPort, where address may be a bracketed IPv6 literal

@@ -59,9 +59,13 @@ bool IsIpLiteral(const std::string& host) {
     return !ec;
 }
 
-bool ValidCloseStatus(int s) { return (s >= 1000 && s <= 1003) || (s >= 1007 && s <= 1014) || (s >= 3000 && s <= 4999); }
+bool ValidCloseStatus(int s) {
+    return (s >= 1000 && s <= 1003) || (s >= 1007 && s <= 1014) || (s >= 3000 && s <= 4999);
+}
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos; }
+bool HasLineBreak(const std::string& s) {
+    return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
+}
 
 struct ParsedUrl {
     std::string host;
@@ -75,7 +79,8 @@ bool ParseWssUrl(const std::string& url, ParsedUrl& out) {
     const std::string rest = url.substr(SCHEME.size());
     const auto slash = rest.find_first_of("/?");
     std::string authority = rest.substr(0, slash);
-    if (slash != std::string::npos) out.target = rest[slash] == '/' ? rest.substr(slash) : "/" + rest.substr(slash);
+    if (slash != std::string::npos)
+        out.target = rest[slash] == '/' ? rest.substr(slash) : "/" + rest.substr(slash);
     if (authority.empty() || authority.find('@') != std::string::npos) return false;
     std::string portText;
     if (authority.front() == '[') {
@@ -94,7 +99,8 @@ bool ParseWssUrl(const std::string& url, ParsedUrl& out) {
     if (!portText.empty()) {
         int p = 0;
         auto [ptr, ec] = std::from_chars(portText.data(), portText.data() + portText.size(), p);
-        if (ec != std::errc() || ptr != portText.data() + portText.size() || p <= 0 || p > 65535) return false;
+        if (ec != std::errc() || ptr != portText.data() + portText.size() || p <= 0 || p > 65535)
+            return false;
         out.port = p;
     }
     return !out.host.empty() && !HasLineBreak(out.target) && out.target.find(' ') == std::string::npos;
@@ -110,7 +116,9 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     tcp::resolver resolver{Loop().ioc};
     net::steady_timer connectTimer{Loop().ioc};
     net::steady_timer closeTimer{Loop().ioc};
-    beast::flat_buffer readBuffer;
+    // The buffer's own limit caps a message: Beast's message limit would first try a close
+    // handshake with the peer, which can wait on a silent peer, while this fails at once.
+    beast::flat_buffer readBuffer{MAX_MESSAGE_BYTES};
     std::vector<std::pair<std::string, std::string>> headers;
     WebSocketState state = WebSocketState::None;
     ParsedUrl url;
@@ -182,17 +190,17 @@ void WebSocketClient::Impl::StartConnect(const std::shared_ptr<Op<void>>& op) {
         beast::get_lowest_layer(*ws).async_connect(ep, onConnected);
         return;
     }
-    resolver.async_resolve(url.host, std::to_string(url.port),
-                           [self, op, onConnected](boost::system::error_code ec, tcp::resolver::results_type results) {
-                               if (ec) {
-                                   onConnected(ec);
-                                   return;
-                               }
-                               net::async_connect(beast::get_lowest_layer(*self->ws), results,
-                                                  [onConnected](boost::system::error_code e, const tcp::endpoint&) {
-                                                      onConnected(e);
-                                                  });
-                           });
+    resolver.async_resolve(
+        url.host, std::to_string(url.port),
+        [self, op, onConnected](boost::system::error_code ec, tcp::resolver::results_type results) {
+            if (ec) {
+                onConnected(ec);
+                return;
+            }
+            net::async_connect(
+                beast::get_lowest_layer(*self->ws), results,
+                [onConnected](boost::system::error_code e, const tcp::endpoint&) { onConnected(e); });
+        });
 }
 
 void WebSocketClient::Impl::OnTcpConnected(const std::shared_ptr<Op<void>>& op) {
@@ -207,10 +215,11 @@ void WebSocketClient::Impl::OnTcpConnected(const std::shared_ptr<Op<void>>& op) 
         }
         auto headers = self->headers;
         self->ws->set_option(websocket::stream_base::decorator([headers](websocket::request_type& req) {
-            for (const auto& [name, value] : headers) req.insert(name, value);
+            for (const auto& [name, value] : headers)
+                req.insert(name, value);
         }));
         self->ws->binary(true);
-        self->ws->read_message_max(MAX_MESSAGE_BYTES);
+        self->ws->read_message_max(0); // no limit of Beast's: readBuffer holds the cap
         const std::string hostHeader =
             self->url.port == 443 ? self->url.host : self->url.host + ":" + std::to_string(self->url.port);
         self->ws->async_handshake(hostHeader, self->url.target, [self, op](boost::system::error_code e) {
@@ -235,13 +244,17 @@ void WebSocketClient::Impl::OnTcpConnected(const std::shared_ptr<Op<void>>& op) 
 
 WebSocketClient::WebSocketClient() : impl_(std::make_shared<Impl>()) {}
 
-WebSocketClient::~WebSocketClient() { Dispose(); }
+WebSocketClient::~WebSocketClient() {
+    Dispose();
+}
 
 void WebSocketClient::SetRequestHeader(std::string name, std::string value) {
     impl_->headers.emplace_back(std::move(name), std::move(value));
 }
 
-WebSocketState WebSocketClient::State() const { return impl_->state; }
+WebSocketState WebSocketClient::State() const {
+    return impl_->state;
+}
 
 void WebSocketClient::Dispose() {
     if (impl_->disposed) return;
@@ -266,6 +279,7 @@ Task<void> WebSocketClient::ConnectAsync(std::string url, CancellationToken toke
         im.ctx.load_verify_file(ca, ec);
         if (ec) return Task<void>::FromFailure(TaskFailure("cannot read the extra CA file: " + ec.message()));
     }
+    SSL_CTX_set_min_proto_version(im.ctx.native_handle(), TLS1_2_VERSION);
     im.ctx.set_verify_mode(ssl::verify_peer);
     im.ws = std::make_unique<Impl::Stream>(Loop().ioc, im.ctx);
     SSL* ssl = im.ws->next_layer().native_handle();
@@ -273,7 +287,7 @@ Task<void> WebSocketClient::ConnectAsync(std::string url, CancellationToken toke
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), im.url.host.c_str());
     } else {
         SSL_set_tlsext_host_name(ssl, im.url.host.c_str()); // SNI
-        SSL_set1_host(ssl, im.url.host.c_str());             // the certificate must name this host
+        SSL_set1_host(ssl, im.url.host.c_str());            // the certificate must name this host
     }
     im.state = WebSocketState::Connecting;
     auto op = std::make_shared<Op<void>>();
@@ -337,10 +351,12 @@ Task<WebSocketMessage> WebSocketClient::ReceiveAsync(CancellationToken token) {
             return;
         }
         if (ec) {
-            const bool tooBig = ec == websocket::error::message_too_big;
+            const bool tooBig =
+                ec == websocket::error::buffer_overflow || ec == websocket::error::message_too_big;
             self->Abort();
-            self->Fail(op, tooBig ? "WebSocket message exceeds " + std::to_string(MAX_MESSAGE_BYTES) + " bytes"
-                                  : "WebSocket receive failed: " + ec.message());
+            self->Fail(op, tooBig
+                               ? "WebSocket message exceeds " + std::to_string(MAX_MESSAGE_BYTES) + " bytes"
+                               : "WebSocket receive failed: " + ec.message());
             return;
         }
         WebSocketMessage m;
@@ -360,7 +376,8 @@ Task<void> WebSocketClient::CloseAsync(int status, std::string text, Cancellatio
     if (im.disposed) return Task<void>::FromFailure(InvalidOperationError("the WebSocket has been disposed"));
     if (im.state != WebSocketState::Open)
         return Task<void>::FromFailure(InvalidOperationError("the WebSocket is not open"));
-    if (!ValidCloseStatus(status)) return Task<void>::FromFailure(ArgumentError("status", "not a close status"));
+    if (!ValidCloseStatus(status))
+        return Task<void>::FromFailure(ArgumentError("status", "not a close status"));
     if (text.size() > 123) return Task<void>::FromFailure(ArgumentError("text", "close text over 123 bytes"));
     if (token.IsCancellationRequested()) return Task<void>::FromCanceled();
     auto op = std::make_shared<Op<void>>();
@@ -381,7 +398,8 @@ Task<void> WebSocketClient::CloseAsync(int status, std::string text, Cancellatio
         self->closeTimer.cancel();
         if (ec && !(ec == websocket::error::closed && !op->timedOut && !op->cancelled)) {
             self->Abort();
-            self->Fail(op, op->timedOut ? std::string("WebSocket close timed out") : "WebSocket close failed: " + ec.message());
+            self->Fail(op, op->timedOut ? std::string("WebSocket close timed out")
+                                        : "WebSocket close failed: " + ec.message());
             return;
         }
         self->state = WebSocketState::Closed;
@@ -391,7 +409,11 @@ Task<void> WebSocketClient::CloseAsync(int status, std::string text, Cancellatio
     return task;
 }
 
-void WebSocketClient::SetLimitsForTests(WebSocketLimits limits) { Loop().limits = limits; }
-void WebSocketClient::ResetLimitsForTests() { Loop().limits = WebSocketLimits{}; }
+void WebSocketClient::SetLimitsForTests(WebSocketLimits limits) {
+    Loop().limits = limits;
+}
+void WebSocketClient::ResetLimitsForTests() {
+    Loop().limits = WebSocketLimits{};
+}
 
 } // namespace engine

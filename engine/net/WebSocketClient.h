@@ -19,8 +19,8 @@ namespace engine {
 enum class WebSocketState { None, Connecting, Open, CloseSent, Closed, Aborted };
 
 struct WebSocketMessage {
-    bool isClose = false;  // the peer closed; status and text are its close frame's
-    bool isBinary = true;  // false for a text message
+    bool isClose = false; // the peer closed; status and text are its close frame's
+    bool isBinary = true; // false for a text message
     std::vector<std::uint8_t> data;
     int closeStatus = 0;
     std::string closeText;

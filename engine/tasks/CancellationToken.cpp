@@ -19,7 +19,8 @@ struct CancelState {
         // Callbacks may register or dispose others, or drop the last owner of this state.
         auto callbacksNow = std::move(callbacks);
         callbacks.clear();
-        for (auto& [id, fn] : callbacksNow) fn();
+        for (auto& [id, fn] : callbacksNow)
+            fn();
     }
 };
 } // namespace detail
@@ -41,7 +42,9 @@ void CancellationRegistration::Dispose() {
     id_ = 0;
 }
 
-bool CancellationToken::IsCancellationRequested() const { return state_ && state_->cancelled; }
+bool CancellationToken::IsCancellationRequested() const {
+    return state_ && state_->cancelled;
+}
 
 void CancellationToken::ThrowIfCancellationRequested() const {
     if (IsCancellationRequested()) throw OperationCanceled();
@@ -71,14 +74,19 @@ CancellationTokenSource::CancellationTokenSource(const std::vector<CancellationT
     }
 }
 
-CancellationTokenSource::~CancellationTokenSource() { Dispose(); }
+CancellationTokenSource::~CancellationTokenSource() {
+    Dispose();
+}
 
 std::unique_ptr<CancellationTokenSource> CancellationTokenSource::CreateLinked(CancellationToken a,
                                                                                CancellationToken b) {
-    return std::make_unique<CancellationTokenSource>(std::vector<CancellationToken>{std::move(a), std::move(b)});
+    return std::make_unique<CancellationTokenSource>(
+        std::vector<CancellationToken>{std::move(a), std::move(b)});
 }
 
-bool CancellationTokenSource::IsCancellationRequested() const { return state_->cancelled; }
+bool CancellationTokenSource::IsCancellationRequested() const {
+    return state_->cancelled;
+}
 
 void CancellationTokenSource::Cancel() {
     if (disposed_) return;

@@ -16,7 +16,8 @@ struct CancelState;
 class CancellationRegistration {
 public:
     CancellationRegistration() = default;
-    CancellationRegistration(std::weak_ptr<detail::CancelState> state, long long id) : state_(std::move(state)), id_(id) {}
+    CancellationRegistration(std::weak_ptr<detail::CancelState> state, long long id)
+        : state_(std::move(state)), id_(id) {}
     CancellationRegistration(CancellationRegistration&& o) noexcept { *this = std::move(o); }
     CancellationRegistration& operator=(CancellationRegistration&& o) noexcept;
     CancellationRegistration(const CancellationRegistration&) = delete;
@@ -59,7 +60,8 @@ public:
     CancellationTokenSource(const CancellationTokenSource&) = delete;
     CancellationTokenSource& operator=(const CancellationTokenSource&) = delete;
 
-    static std::unique_ptr<CancellationTokenSource> CreateLinked(CancellationToken a, CancellationToken b = {});
+    static std::unique_ptr<CancellationTokenSource> CreateLinked(CancellationToken a,
+                                                                 CancellationToken b = {});
 
     CancellationToken Token() const { return CancellationToken(state_); }
     bool IsCancellationRequested() const;

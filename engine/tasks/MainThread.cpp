@@ -53,7 +53,8 @@ bool DrainOnce() {
         std::lock_guard lock(S().queueMutex);
         batch.swap(S().queue);
     }
-    for (auto& fn : batch) fn();
+    for (auto& fn : batch)
+        fn();
     return !batch.empty();
 }
 
@@ -96,7 +97,8 @@ void CancelTimer(long long id) {
 void RunNetworkPhase() {
     // Copy: a poller may add or remove pollers.
     auto pollers = S().pollers;
-    for (auto& [id, poll] : pollers) poll();
+    for (auto& [id, poll] : pollers)
+        poll();
     RunDueTimers();
     // Continuations queue further continuations (a task completing wakes its awaiter); run
     // them all in this frame, as each one is a step of work that was already due.

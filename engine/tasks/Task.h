@@ -38,7 +38,8 @@ struct TaskStateBase {
         status = s;
         auto conts = std::move(continuations);
         continuations.clear();
-        for (auto& c : conts) MainThread::Post(std::move(c));
+        for (auto& c : conts)
+            MainThread::Post(std::move(c));
     }
     bool TryFail(FailureKind k, std::string msg, std::string param = {}) {
         if (Done()) return false;

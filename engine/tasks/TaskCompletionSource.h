@@ -12,9 +12,13 @@ public:
     Task<T> GetTask() const { return Task<T>(state_); }
     bool IsCompleted() const { return state_->Done(); }
 
-    template <class... A> bool TrySetResult(A&&... value) { return state_->TrySucceed(std::forward<A>(value)...); }
+    template <class... A> bool TrySetResult(A&&... value) {
+        return state_->TrySucceed(std::forward<A>(value)...);
+    }
     bool TrySetFailure(const TaskFailure& f) { return state_->TryFail(f.Kind(), f.what(), f.ParamName()); }
-    bool TrySetFailure(std::string message) { return state_->TryFail(FailureKind::Plain, std::move(message)); }
+    bool TrySetFailure(std::string message) {
+        return state_->TryFail(FailureKind::Plain, std::move(message));
+    }
     bool TrySetCanceled() { return state_->TryCancel(); }
 
 private:

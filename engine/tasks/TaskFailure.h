@@ -13,7 +13,8 @@ enum class FailureKind { Plain, Argument, InvalidOperation };
 
 class TaskFailure : public std::runtime_error {
 public:
-    explicit TaskFailure(std::string message, FailureKind kind = FailureKind::Plain, std::string paramName = {})
+    explicit TaskFailure(std::string message, FailureKind kind = FailureKind::Plain,
+                         std::string paramName = {})
         : std::runtime_error(std::move(message)), kind_(kind), paramName_(std::move(paramName)) {}
     FailureKind Kind() const { return kind_; }
     const std::string& ParamName() const { return paramName_; }

@@ -10,7 +10,8 @@ Guid Guid::NewGuid() {
     Guid g;
     for (std::size_t i = 0; i < 16; i += 4) {
         const std::uint32_t r = rd();
-        for (std::size_t j = 0; j < 4; ++j) g.bytes_[i + j] = static_cast<std::uint8_t>(r >> (8 * j));
+        for (std::size_t j = 0; j < 4; ++j)
+            g.bytes_[i + j] = static_cast<std::uint8_t>(r >> (8 * j));
     }
     g.bytes_[6] = static_cast<std::uint8_t>((g.bytes_[6] & 0x0F) | 0x40); // version 4
     g.bytes_[8] = static_cast<std::uint8_t>((g.bytes_[8] & 0x3F) | 0x80); // RFC 4122 variant

@@ -14,8 +14,10 @@ namespace fs = std::filesystem;
 namespace {
 
 fs::path BaseDirectory() {
-    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/') return fs::path(xdg) / "tessaryn";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return fs::path(home) / ".cache" / "tessaryn";
+    if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
+        return fs::path(xdg) / "tessaryn";
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return fs::path(home) / ".cache" / "tessaryn";
     return fs::temp_directory_path() / ("tessaryn-" + std::to_string(getuid()));
 }
 
@@ -41,8 +43,8 @@ fs::path Directory() {
 bool IsPlainFileName(std::string_view name) {
     if (name.empty() || name.size() > 128 || name.front() == '.') return false;
     for (char c : name) {
-        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                        c == '_' || c == '-';
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '.' || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;

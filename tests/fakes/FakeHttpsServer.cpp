@@ -24,20 +24,29 @@ std::string Lower(std::string s) {
 
 std::string Reason(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 400: return "Bad Request";
-    case 401: return "Unauthorized";
-    case 404: return "Not Found";
-    case 429: return "Too Many Requests";
-    case 500: return "Internal Server Error";
-    case 503: return "Service Unavailable";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 400:
+        return "Bad Request";
+    case 401:
+        return "Unauthorized";
+    case 404:
+        return "Not Found";
+    case 429:
+        return "Too Many Requests";
+    case 500:
+        return "Internal Server Error";
+    case 503:
+        return "Service Unavailable";
+    default:
+        return "Status";
     }
 }
 
 std::string Head(int status, const HeaderList& headers) {
     std::string h = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
-    for (const auto& [n, v] : headers) h += n + ": " + v + "\r\n";
+    for (const auto& [n, v] : headers)
+        h += n + ": " + v + "\r\n";
     return h;
 }
 
@@ -73,7 +82,8 @@ public:
     void Silence() override {
         char buf[512];
         boost::system::error_code ec;
-        while (!ec && !listener_.Stopping()) s_.read_some(boost::asio::buffer(buf), ec);
+        while (!ec && !listener_.Stopping())
+            s_.read_some(boost::asio::buffer(buf), ec);
     }
     void Sleep(std::chrono::milliseconds ms) override { std::this_thread::sleep_for(ms); }
     void WaitFor(const Gate& gate) override {
@@ -104,7 +114,8 @@ bool FakeHttpRequest::HasHeader(const std::string& name) const {
 
 std::vector<std::string> FakeHttpRequest::HeaderNames() const {
     std::vector<std::string> names;
-    for (const auto& h : headers) names.push_back(Lower(h.first));
+    for (const auto& h : headers)
+        names.push_back(Lower(h.first));
     return names;
 }
 
@@ -123,7 +134,8 @@ struct FakeHttpsServer::Impl {
         FakeHttpRequest req;
         req.method = std::string(msg.method_string());
         req.target = std::string(msg.target());
-        for (const auto& f : msg) req.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+        for (const auto& f : msg)
+            req.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
         req.body = msg.body();
         Handler h;
         {
@@ -140,9 +152,13 @@ FakeHttpsServer::FakeHttpsServer(CertKind kind) : impl_(std::make_unique<Impl>()
     impl_->listener = std::make_unique<detail::TlsListener>(kind, [this](TlsStream& s) { impl_->Serve(s); });
 }
 
-FakeHttpsServer::~FakeHttpsServer() { Stop(); }
+FakeHttpsServer::~FakeHttpsServer() {
+    Stop();
+}
 
-int FakeHttpsServer::Port() const { return impl_->listener->Port(); }
+int FakeHttpsServer::Port() const {
+    return impl_->listener->Port();
+}
 
 void FakeHttpsServer::Handle(Handler handler) {
     std::lock_guard lock(impl_->m);
@@ -165,6 +181,8 @@ int FakeHttpsServer::RequestCount() const {
     return static_cast<int>(impl_->requests.size());
 }
 
-void FakeHttpsServer::Stop() { impl_->listener->Stop(); }
+void FakeHttpsServer::Stop() {
+    impl_->listener->Stop();
+}
 
 } // namespace fakes

@@ -29,7 +29,8 @@ public:
         if (ec) return false;
         handshake_.method = std::string(req_.method_string());
         handshake_.target = std::string(req_.target());
-        for (const auto& f : req_) handshake_.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+        for (const auto& f : req_)
+            handshake_.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
         return true;
     }
 
@@ -44,8 +45,9 @@ public:
     }
 
     void Reject(int status, const std::string& body) override {
-        std::string out = "HTTP/1.1 " + std::to_string(status) + " Refused\r\nContent-Length: " +
-                          std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        std::string out = "HTTP/1.1 " + std::to_string(status) +
+                          " Refused\r\nContent-Length: " + std::to_string(body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + body;
         boost::system::error_code ec;
         boost::asio::write(tls_, boost::asio::buffer(out), ec);
         tls_.shutdown(ec);
@@ -85,13 +87,15 @@ public:
         ws_.close(websocket::close_reason(static_cast<websocket::close_code>(code), text), ec);
         // Beast's close waits for the client's answering close frame; read it.
         boost::beast::flat_buffer b;
-        while (!ec) ws_.read(b, ec);
+        while (!ec)
+            ws_.read(b, ec);
     }
     void Drop() override { detail::TlsListener::Drop(tls_); }
     void Silence() override {
         char buf[512];
         boost::system::error_code ec;
-        while (!ec && !listener_.Stopping()) tls_.read_some(boost::asio::buffer(buf), ec);
+        while (!ec && !listener_.Stopping())
+            tls_.read_some(boost::asio::buffer(buf), ec);
     }
     void WaitFor(const Gate& gate) override {
         while (!gate.Wait(std::chrono::milliseconds(20)))
@@ -155,9 +159,13 @@ FakeWssServer::FakeWssServer(CertKind kind) : impl_(std::make_unique<Impl>()) {
     impl_->listener = std::make_unique<detail::TlsListener>(kind, [this](TlsStream& s) { impl_->Serve(s); });
 }
 
-FakeWssServer::~FakeWssServer() { Stop(); }
+FakeWssServer::~FakeWssServer() {
+    Stop();
+}
 
-int FakeWssServer::Port() const { return impl_->listener->Port(); }
+int FakeWssServer::Port() const {
+    return impl_->listener->Port();
+}
 
 void FakeWssServer::OnSession(Handler handler) {
     std::lock_guard lock(impl_->m);
@@ -174,6 +182,8 @@ bool FakeWssServer::WaitIdle(std::chrono::milliseconds limit) const {
     return impl_->idle.wait_for(lock, limit, [this] { return impl_->running == 0; });
 }
 
-void FakeWssServer::Stop() { impl_->listener->Stop(); }
+void FakeWssServer::Stop() {
+    impl_->listener->Stop();
+}
 
 } // namespace fakes

@@ -1,6 +1,7 @@
 #pragma once
 // A one-way latch between a test and a fake server's thread: the server waits at the gate until
 // the test opens it (or the server stops), so "the reply comes later" needs no sleeping.
+// Declare a gate before the server that waits on it, so the gate outlives the server's threads.
 #include <chrono>
 #include <condition_variable>
 #include <mutex>

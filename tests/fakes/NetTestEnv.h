@@ -26,6 +26,7 @@ private:
 // Steps engine frames (1/60 s of game time each) until done() is true, giving the fake servers'
 // threads real time between frames. Returns false if realLimit passes first, so a broken test
 // fails instead of hanging.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds realLimit = std::chrono::seconds(20));
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds realLimit = std::chrono::seconds(20));
 
 } // namespace fakes

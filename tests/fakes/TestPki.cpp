@@ -1,12 +1,12 @@
 #include "tests/fakes/TestPki.h"
 
-#include "tests/support/TempDir.h"
-
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <stdexcept>
@@ -47,8 +47,10 @@ CertPtr MakeCert(EVP_PKEY* key, const std::string& cn, long serial, long notBefo
     X509_gmtime_adj(X509_getm_notAfter(x), notAfter);
     X509_set_pubkey(x, key);
     X509_NAME* name = X509_get_subject_name(x);
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Tessaryn tests"), -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
+                               reinterpret_cast<const unsigned char*>("Tessaryn tests"), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(cn.c_str()),
+                               -1, -1, 0);
     X509* signer = issuer ? issuer : x;
     X509_set_issuer_name(x, X509_get_subject_name(signer));
     AddExt(x, signer, NID_basic_constraints, isCa ? "critical,CA:TRUE" : "critical,CA:FALSE");
@@ -56,7 +58,8 @@ CertPtr MakeCert(EVP_PKEY* key, const std::string& cn, long serial, long notBefo
     AddExt(x, signer, NID_subject_key_identifier, "hash");
     if (!isCa) AddExt(x, signer, NID_ext_key_usage, "serverAuth");
     if (!san.empty()) AddExt(x, signer, NID_subject_alt_name, san);
-    if (!X509_sign(x, issuerKey ? issuerKey : key, EVP_sha256())) throw std::runtime_error("X509_sign failed");
+    if (!X509_sign(x, issuerKey ? issuerKey : key, EVP_sha256()))
+        throw std::runtime_error("X509_sign failed");
     return c;
 }
 
@@ -82,14 +85,16 @@ std::string KeyPem(EVP_PKEY* k) {
 
 std::string GoodSan() {
     std::string san = "IP:127.0.0.1,IP:::1";
-    for (const auto& h : TestPki::ServerHosts()) san += ",DNS:" + h;
+    for (const auto& h : TestPki::ServerHosts())
+        san += ",DNS:" + h;
     return san;
 }
 
 } // namespace
 
 const std::vector<std::string>& TestPki::ServerHosts() {
-    static const std::vector<std::string> hosts = {"localhost", "api.deepseek.com", "openspeech.bytedance.com"};
+    static const std::vector<std::string> hosts = {"localhost", "api.deepseek.com",
+                                                   "openspeech.bytedance.com"};
     return hosts;
 }
 
@@ -99,18 +104,32 @@ const TestPki& TestPki::Get() {
 }
 
 TestPki::TestPki() {
-    static testsupport::TempDir dir; // lives as long as the process
+    // A private folder for the CA file, removed when the process ends.
+    static const struct Dir {
+        std::filesystem::path path;
+        Dir() {
+            std::string pattern = (std::filesystem::temp_directory_path() / "tessaryn-pki-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+            path = pattern;
+        }
+        ~Dir() {
+            std::error_code ec;
+            std::filesystem::remove_all(path, ec);
+        }
+    } dir;
     KeyPtr caKey = NewKey();
     CertPtr ca = MakeCert(caKey.get(), "Tessaryn Test CA", 1, -DAY, 30 * DAY, true, "", nullptr, nullptr);
     caPem_ = CertPem(ca.get());
-    caFile_ = dir / "test-ca.pem";
+    caFile_ = (dir.path / "test-ca.pem").string();
     std::ofstream(caFile_) << caPem_;
 
     servers_.resize(4);
     auto add = [&](CertKind kind, long serial, long from, long to, const std::string& san, bool selfSigned) {
         KeyPtr key = NewKey();
-        CertPtr c = selfSigned ? MakeCert(key.get(), "localhost", serial, from, to, false, san, nullptr, nullptr)
-                               : MakeCert(key.get(), "localhost", serial, from, to, false, san, ca.get(), caKey.get());
+        CertPtr c =
+            selfSigned
+                ? MakeCert(key.get(), "localhost", serial, from, to, false, san, nullptr, nullptr)
+                : MakeCert(key.get(), "localhost", serial, from, to, false, san, ca.get(), caKey.get());
         servers_[static_cast<int>(kind)] = {CertPem(c.get()), KeyPem(key.get())};
     };
     add(CertKind::Good, 2, -DAY, 30 * DAY, GoodSan(), false);

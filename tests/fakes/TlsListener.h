@@ -47,7 +47,8 @@ public:
         ::shutdown(acceptor_.native_handle(), SHUT_RDWR); // wakes the blocking accept
         {
             std::lock_guard lock(m_);
-            for (int fd : liveFds_) ::shutdown(fd, SHUT_RDWR);
+            for (int fd : liveFds_)
+                ::shutdown(fd, SHUT_RDWR);
         }
         if (acceptThread_.joinable()) acceptThread_.join();
         std::vector<std::thread> threads;
@@ -55,7 +56,8 @@ public:
             std::lock_guard lock(m_);
             threads.swap(threads_);
         }
-        for (auto& t : threads) t.join();
+        for (auto& t : threads)
+            t.join();
         boost::system::error_code ec;
         acceptor_.close(ec);
     }

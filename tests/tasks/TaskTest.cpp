@@ -1,6 +1,6 @@
+#include "engine/tasks/Task.h"
 #include "engine/core/Application.h"
 #include "engine/tasks/Delay.h"
-#include "engine/tasks/Task.h"
 #include "engine/tasks/TaskCompletionSource.h"
 
 #include <gtest/gtest.h>
@@ -69,12 +69,18 @@ TEST_F(TaskTest, ChainsOfWaitsAllResumeInOneFrame) {
 Task<void> Throws(int which, Task<void> wait) {
     co_await wait;
     switch (which) {
-    case 0: throw ArgumentError("userMessage", "must not be blank");
-    case 1: throw InvalidOperationError("not configured");
-    case 2: throw TaskFailure("plain failure");
-    case 3: throw std::runtime_error("a library's error");
-    case 4: throw OperationCanceled();
-    default: co_return;
+    case 0:
+        throw ArgumentError("userMessage", "must not be blank");
+    case 1:
+        throw InvalidOperationError("not configured");
+    case 2:
+        throw TaskFailure("plain failure");
+    case 3:
+        throw std::runtime_error("a library's error");
+    case 4:
+        throw OperationCanceled();
+    default:
+        co_return;
     }
 }
 
@@ -125,7 +131,8 @@ Task<std::string> Observe(Task<void> inner) {
     } catch (const OperationCanceled&) {
         co_return "cancelled";
     } catch (const TaskFailure& f) {
-        co_return std::string("failed: ") + f.what() + (f.Kind() == FailureKind::InvalidOperation ? " (invalid op)" : "");
+        co_return std::string("failed: ") + f.what() +
+            (f.Kind() == FailureKind::InvalidOperation ? " (invalid op)" : "");
     }
 }
 

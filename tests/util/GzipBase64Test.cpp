@@ -1,6 +1,6 @@
 #include "engine/util/Base64.h"
-#include "engine/util/Gzip.h"
 #include "engine/util/Guid.h"
+#include "engine/util/Gzip.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +12,16 @@ using namespace engine;
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(std::string_view s) { return {s.begin(), s.end()}; }
+std::vector<std::uint8_t> Bytes(std::string_view s) {
+    return {s.begin(), s.end()};
+}
 
 std::vector<std::uint8_t> PcmLike(std::size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::vector<std::uint8_t> v(n);
     for (std::size_t i = 0; i < n; i += 2) {
-        const auto sample = static_cast<std::int16_t>(3000 * std::sin(i * 0.01) + static_cast<int>(rng() % 200) - 100);
+        const auto sample =
+            static_cast<std::int16_t>(3000 * std::sin(i * 0.01) + static_cast<int>(rng() % 200) - 100);
         v[i] = static_cast<std::uint8_t>(sample & 0xFF);
         if (i + 1 < n) v[i + 1] = static_cast<std::uint8_t>((sample >> 8) & 0xFF);
     }
@@ -78,7 +81,12 @@ TEST(Gzip, RejectsDamagedTruncatedForeignAndOversizedStreams) {
 
 TEST(Base64, MatchesTheStandardVectorsAndRoundTrips) {
     const std::pair<const char*, const char*> vectors[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
         {"foobar", "Zm9vYmFy"},
     };
     for (auto [plain, coded] : vectors) {
@@ -88,7 +96,8 @@ TEST(Base64, MatchesTheStandardVectorsAndRoundTrips) {
         EXPECT_EQ(*d, Bytes(plain));
     }
     std::vector<std::uint8_t> all(256);
-    for (int i = 0; i < 256; ++i) all[i] = static_cast<std::uint8_t>(i);
+    for (int i = 0; i < 256; ++i)
+        all[i] = static_cast<std::uint8_t>(i);
     for (std::size_t n = 0; n <= all.size(); n += 17) {
         std::vector<std::uint8_t> part(all.begin(), all.begin() + static_cast<long>(n));
         EXPECT_EQ(Base64::Decode(Base64::Encode(part)), part);

@@ -1,5 +1,5 @@
-#include "engine/core/Application.h"
 #include "engine/util/TempCache.h"
+#include "engine/core/Application.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>

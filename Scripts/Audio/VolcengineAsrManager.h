@@ -1,0 +1,64 @@
+#pragma once
+// The streaming speech recogniser: records the learner from the microphone, then streams the
+// recording to the cloud recogniser over a secure WebSocket and reports the transcript through
+// OnResult, or a failure through OnError. One recording and one recognition at a time.
+//
+// The recognition in flight keeps its own shared state (events, flags), so it can end safely
+// after the component has been destroyed: destruction cancels it, and its events still reach
+// their subscribers.
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Event.h"
+#include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class AsrErrorType { NoMicDevice = 0, MicPermissionDenied = 1, NoRecording = 2, RecognitionFailed = 3 };
+
+class VolcengineAsrManager : public engine::Component {
+public:
+    static constexpr const char* DEFAULT_WS_URL = "wss://openspeech.bytedance.com/api/v3/sauc/bigmodel_nostream";
+    static constexpr const char* DEFAULT_RESOURCE_ID = "volc.seedasr.sauc.duration";
+    static constexpr int SAMPLE_RATE = 16000;
+    static constexpr int SEND_INTERVAL_MS = 0;
+    static constexpr int RECORD_SECONDS = 30;
+    static constexpr int RECEIVE_LIMIT_MS = 30000;
+
+    VolcengineAsrManager();
+    ~VolcengineAsrManager() override;
+
+    void StartRecording();
+    void StopRecordingAndRecognize();
+    void CancelRecording();
+    bool HasCredentials() const;
+    bool IsRecording() const;
+    bool IsProcessing() const;
+
+    void OnDestroy() override;
+
+    // The 44-byte-header 16-bit PCM WAV of the clip's first sampleCount frames (all when <= 0).
+    static std::vector<uint8_t> AudioClipToWav(const engine::AudioClip& clip, int sampleCount);
+    // The request the service expects first; the app key travels as a JSON string.
+    static std::string BuildRequestJson(const std::string& appKey);
+
+    struct Shared;
+
+private:
+    std::shared_ptr<Shared> shared_;
+
+public:
+    engine::Event<std::string>& OnResult;
+    engine::Event<AsrErrorType, std::string>& OnError;
+    engine::Event<std::string>& OnDebugLog;
+
+    // Editor-set credentials ("火山引擎凭证"); the scene names environment variables for them.
+    std::string _appKey;
+    std::string _accessKey;
+    std::string _apiKey;
+    std::string _resourceId = DEFAULT_RESOURCE_ID;
+
+    TESS_FIELDS(VolcengineAsrManager, _appKey, _accessKey, _apiKey, _resourceId)
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The persistent hub of a run: the first manager becomes Instance and survives scene loads; it
+// holds the services, the learner's nickname and per-nickname storage keys, the usage clock and
+// the navigation between the map, the levels and the vocabulary review.
+#include "Core/ProgressManager.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+#include <memory>
+#include <string>
+
+class SceneLoader;
+class TtsRouter;
+class DeepSeekChatManager;
+class SoundManager;
+
+class GameManager : public engine::Component {
+public:
+    static constexpr const char* TOTAL_TIME_KEY = "app_total_time";
+    static constexpr const char* LAST_NICKNAME_KEY = "last_nickname";
+
+    // The persistent manager, or nullptr until the first one is created (or once it is destroyed).
+    static GameManager* Instance();
+
+    ProgressManager* Progress() const { return progress_.get(); }
+    class SceneLoader* SceneLoader() const;
+    TtsRouter* Tts() const;
+    DeepSeekChatManager* DeepSeek() const;
+    SoundManager* Sound() const;
+    const std::string& CurrentNickname() const { return currentNickname_; }
+
+    // Usage clock, in seconds of the frame clock.
+    float TotalUsageTime() const;
+    void SaveTotalTime();
+    void StopTotalTime();
+    void ReloadUsageTime();
+    // "MM:SS.FF" (minutes keep all their digits); "00:00.00" for zero or less.
+    static std::string FormatTimeMMSSFF(float seconds);
+
+    // Levels 1 to 4 completed; the trophy (5) does not count.
+    bool AllLevelsCompleted() const;
+
+    // Each change runs through the scene loader's fade-and-load sequence.
+    void GoToLevel(int levelId);
+    void BackToMap();
+    void GoToResult();
+
+    void Awake() override;
+    void OnApplicationPause(bool paused) override;
+    void OnApplicationFocus(bool focused) override;
+    void OnApplicationQuit() override;
+
+private:
+    // "user_" + nickname + "/" + baseKey, or baseKey itself for the empty nickname.
+    std::string UserKey(const std::string& baseKey) const;
+    void LoadThroughFade(const std::string& sceneName);
+    static void SetFixedFrameRate();
+    static const bool frameRateHookRegistered_;
+
+    static inline engine::Ref<GameManager> instance_;
+
+    std::unique_ptr<ProgressManager> progress_;
+    engine::Ref<class SceneLoader> sceneLoader_;
+    engine::Ref<TtsRouter> tts_;
+    engine::Ref<DeepSeekChatManager> deepSeek_;
+    engine::Ref<SoundManager> sound_;
+    std::string currentNickname_;
+
+    float _sessionStartTime = 0;
+    float _accumulatedTime = 0;
+    bool _timerStopped = false;
+};
