@@ -14,9 +14,19 @@ namespace engine {
 namespace {
 
 using FontKey = std::tuple<std::string, int, bool, int>;
+// Open fonts live until the process ends (or CloseFonts); closing them then keeps leak checks
+// meaningful.
+struct FontCache {
+    std::map<FontKey, TTF_Font*> map;
+    ~FontCache() {
+        for (auto& [key, font] : map)
+            if (font) TTF_CloseFont(font);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
 std::map<FontKey, TTF_Font*>& fonts() {
-    static std::map<FontKey, TTF_Font*> f;
-    return f;
+    static FontCache cache;
+    return cache.map;
 }
 
 // The style's font file (the UI font when it names none) at a pixel size.
