@@ -64,6 +64,7 @@ void Input::BeginFrame() {
     // The press position is where the press happened, even when the pointer moved on later in
     // the same frame.
     bool pressPositionTaken = false;
+    mousePosition_ = mouseLatest_;
     for (auto& e : frameEvents_) {
         if (e.pointerId == 0) {
             if (e.kind == PointerEvent::Kind::Down) {
@@ -79,6 +80,7 @@ void Input::BeginFrame() {
         }
         if (e.kind == PointerEvent::Kind::Scroll) continue;
         int b = -1 - e.pointerId;
+        mouseLatest_ = e.position;
         if (!pressPositionTaken) mousePosition_ = e.position;
         if (e.kind == PointerEvent::Kind::Down) {
             down_[b] = held_[b] = true;
@@ -97,7 +99,7 @@ void Input::Reset() {
     frameText_.clear();
     queuedKeys_.clear();
     frameKeys_.clear();
-    mousePosition_ = touchPosition_ = {};
+    mousePosition_ = mouseLatest_ = touchPosition_ = {};
     mousePresent_ = true;
     touchPresent_ = false;
     for (int i = 0; i < 3; ++i)

@@ -59,7 +59,7 @@ private:
     static inline std::vector<PointerEvent> queued_, frameEvents_;
     static inline std::string queuedText_, frameText_;
     static inline std::vector<Key> queuedKeys_, frameKeys_;
-    static inline Vector2 mousePosition_{}, touchPosition_{};
+    static inline Vector2 mousePosition_{}, mouseLatest_{}, touchPosition_{};
     static inline bool mousePresent_ = true, touchPresent_ = false;
     static inline bool held_[3] = {false, false, false};
     static inline bool down_[3] = {false, false, false}, up_[3] = {false, false, false};

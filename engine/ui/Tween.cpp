@@ -295,6 +295,8 @@ Tween Fade(CanvasGroup* group, float alpha, float duration) {
 Tween ScaleIn(RectTransform* rt, float duration, Vector3 to) {
     auto s = make(rt, duration);
     s->ease = Ease::OutBack;
+    // Hidden at once, so it never shows at full size in the frame before the tween starts.
+    rt->localScale = {0, 0, 0};
     s->onStart = [rt] { rt->localScale = {0, 0, 0}; };
     s->apply = [rt, to](float e) { rt->localScale = to * e; };
     return Tween(s);

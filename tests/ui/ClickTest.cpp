@@ -253,6 +253,16 @@ TEST_F(ClickTest, PressesReachUpdateBeforeTheClickAndMaskClipsTaps) {
     Input::QueueMouseButton(MouseButton::Middle, true, {9, 9});
     Frames(1);
     EXPECT_FALSE(Input::TryGetPressPosition(p));
+    // The press position holds for the frame of the press; later moves show in the next frame.
+    Input::QueueMouseButton(MouseButton::Left, true, {100, 100});
+    Input::QueueMouseMove({150, 150});
+    Frames(1);
+    ASSERT_TRUE(Input::TryGetPressPosition(p));
+    EXPECT_EQ(p, Vector2(100, 100));
+    Frames(1);
+    EXPECT_EQ(Input::mousePosition(), Vector2(150, 150));
+    Input::QueueMouseButton(MouseButton::Left, false, {150, 150});
+    Frames(1);
 
     // A mask clips what can be hit to its rectangle.
     GameObject* view = MakeElement("View", canvas, {-400, 0}, {100, 100});

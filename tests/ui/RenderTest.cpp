@@ -182,3 +182,42 @@ TEST_F(RenderTest, PngPictureNativeSizeAndKeptAspect) {
 
 } // namespace
 } // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(RenderTest, AlignmentPlacesTheTextInsideItsRectangle) {
+    GameObject* canvas = MakeCanvas();
+    // A 200 × 100 box with its lower-left corner at (100, 100).
+    auto* label = MakeElement("L", canvas, {100, 100}, {200, 100}, {0, 0}, {0, 0})->AddComponent<Label>();
+    label->text = "口";
+    label->fontSize = 30;
+    label->color = Color::Black();
+    auto renderer = UiRenderer::CreateSoftware(1280, 720);
+    renderer->SetClearColor({1, 1, 1, 1});
+    UiRenderer::SetCurrent(renderer.get());
+    struct Case {
+        TextAnchor anchor;
+        float cx, cy; // expected centre of the ink, roughly
+    };
+    const Case cases[] = {{TextAnchor::UpperLeft, 115, 180},
+                          {TextAnchor::MiddleCenter, 200, 150},
+                          {TextAnchor::LowerRight, 285, 120}};
+    for (const Case& c : cases) {
+        label->alignment = c.anchor;
+        Frames(1);
+        auto px = renderer->ReadPixels();
+        float sx = 0, sy = 0;
+        int n = 0;
+        for (int y = 80; y < 220; ++y)
+            for (int x = 80; x < 320; ++x)
+                if (PixelAt(px, 1280, 720, x, y).r < 128)
+                    sx += static_cast<float>(x), sy += static_cast<float>(y), ++n;
+        ASSERT_GT(n, 20);
+        EXPECT_NEAR(sx / static_cast<float>(n), c.cx, 8) << static_cast<int>(c.anchor);
+        EXPECT_NEAR(sy / static_cast<float>(n), c.cy, 10) << static_cast<int>(c.anchor);
+    }
+}
+
+} // namespace
+} // namespace uitest

@@ -112,6 +112,7 @@ TEST_F(TweenTest, SequencesAppendJoinIntervalAndCallback) {
 
 TEST_F(TweenTest, ScaleInPunchJumpAndShakeFollowTheirFormulas) {
     Tweens::ScaleIn(rt, 1);
+    EXPECT_EQ(rt->localScale, Vector3(0, 0, 0)) << "hidden before its first frame";
     Frames(1, 0.5f);
     EXPECT_NEAR(rt->localScale.x, Evaluate(Ease::OutBack, 0.5f), 1e-4f);
     Frames(1, 0.5f);
