@@ -1,5 +1,7 @@
 #include "engine/core/Content.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GuideHole.h"
+#include "engine/ui/RectMask2D.h"
 #include "tests/support/TempDir.h"
 #include "tests/ui/UiTest.h"
 
@@ -217,6 +219,40 @@ TEST_F(RenderTest, AlignmentPlacesTheTextInsideItsRectangle) {
         EXPECT_NEAR(sx / static_cast<float>(n), c.cx, 8) << static_cast<int>(c.anchor);
         EXPECT_NEAR(sy / static_cast<float>(n), c.cy, 10) << static_cast<int>(c.anchor);
     }
+}
+
+} // namespace
+} // namespace uitest
+
+namespace uitest {
+namespace {
+
+TEST_F(RenderTest, RotationClippingAndGroupOpacityInTheFrame) {
+    GameObject* canvas = MakeCanvas();
+    // A 100 × 20 bar turned upright about its centre at (340, 360).
+    auto* bar = MakeImage("Bar", canvas, {-300, 0}, {100, 20}, {1, 0, 0, 1});
+    bar->rectTransform()->localRotation = 90;
+    // A 300 × 300 square inside a 100 × 100 mask centred at (640, 360).
+    GameObject* view = MakeElement("View", canvas, {0, 0}, {100, 100});
+    view->AddComponent<RectMask2D>();
+    MakeImage("Big", view, {0, 0}, {300, 300}, {0, 1, 0, 1});
+    // A half-transparent group over white-on-black at (940, 360).
+    GameObject* panel = MakeElement("Panel", canvas, {300, 0}, {100, 100});
+    panel->AddComponent<CanvasGroup>()->alpha = 0.5f;
+    MakeImage("Half", panel, {0, 0}, {100, 100}, {0, 0, 1, 1});
+
+    auto renderer = UiRenderer::CreateSoftware(1280, 720);
+    renderer->SetClearColor({0, 0, 0, 1});
+    UiRenderer::SetCurrent(renderer.get());
+    Frames(1);
+    auto px = renderer->ReadPixels();
+    auto at = [&](int x, int y) { return PixelAt(px, 1280, 720, x, y); };
+    EXPECT_EQ(at(340, 360 + 40).r, 255) << "upright: the bar reaches 50 above its centre";
+    EXPECT_EQ(at(340 + 40, 360).r, 0) << "and no longer 50 to the side";
+    EXPECT_EQ(at(640 + 45, 360).g, 255);
+    EXPECT_EQ(at(640 + 60, 360).g, 0) << "clipped by the mask";
+    EXPECT_EQ(at(640, 360 - 60).g, 0);
+    EXPECT_NEAR(at(940, 360).b, 128, 2) << "half the group's opacity over black";
 }
 
 } // namespace
