@@ -43,13 +43,16 @@ struct UiRenderer::Impl {
         }
     };
     std::unordered_map<ScaledKey, SpriteTexture, ScaledHash> scaled;
-    // Software target only: label rasters as run-length-encoded surfaces blitted straight onto
-    // the target, which skips their many transparent pixels.
-    struct RleSurface {
+    // Software target only: label rasters kept as runs of visible pixels and blended straight
+    // onto the target, which skips the many transparent pixels around the glyphs.
+    struct Spans {
         std::weak_ptr<const Sprite> sprite;
-        SDL_Surface* surface;
+        struct Run {
+            int y, x0, x1;
+        };
+        std::vector<Run> runs;
     };
-    std::unordered_map<const Sprite*, RleSurface> rle;
+    std::unordered_map<const Sprite*, Spans> spans;
     SDL_Rect clip{};
     bool clipOn = false;
     struct HoleTexture {
@@ -65,8 +68,6 @@ struct UiRenderer::Impl {
             SDL_DestroyTexture(e.texture);
         for (auto& [k, e] : scaled)
             SDL_DestroyTexture(e.texture);
-        for (auto& [k, e] : rle)
-            SDL_FreeSurface(e.surface);
         for (auto& [k, e] : holes)
             if (e.texture) SDL_DestroyTexture(e.texture);
         if (white) SDL_DestroyTexture(white);
@@ -137,22 +138,36 @@ struct UiRenderer::Impl {
         return t;
     }
 
-    SDL_Surface* rleOf(const std::shared_ptr<Sprite>& sprite) {
-        if (auto it = rle.find(sprite.get()); it != rle.end()) {
-            if (!it->second.sprite.expired()) return it->second.surface;
-            SDL_FreeSurface(it->second.surface);
-            rle.erase(it);
-        }
+    // x / 255, rounded, for x up to 255 × 255.
+    static unsigned div255(unsigned x) {
+        x += 128;
+        return (x + (x >> 8)) >> 8;
+    }
+
+    const Spans& spansOf(const std::shared_ptr<Sprite>& sprite) {
+        if (auto it = spans.find(sprite.get()); it != spans.end() && !it->second.sprite.expired())
+            return it->second;
+        Spans sp;
+        sp.sprite = sprite;
         int w = sprite->width(), h = sprite->height();
-        SDL_Surface* srf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (!srf) return nullptr;
-        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, sprite->Pixels().data(), w * 4,
-                          SDL_PIXELFORMAT_ARGB8888, srf->pixels, srf->pitch);
-        SDL_SetSurfaceBlendMode(srf, SDL_BLENDMODE_BLEND);
-        SDL_SetSurfaceRLE(srf, 1);
-        rle[sprite.get()] = {sprite, srf};
+        const auto* px = reinterpret_cast<const uint8_t*>(sprite->Pixels().data());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w;) {
+                while (
+                    x < w &&
+                    px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] ==
+                        0)
+                    ++x;
+                int x0 = x;
+                while (
+                    x < w &&
+                    px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] !=
+                        0)
+                    ++x;
+                if (x > x0) sp.runs.push_back({y, x0, x});
+            }
         ++uploads;
-        return srf;
+        return spans[sprite.get()] = std::move(sp);
     }
 
     // Draws an unscaled, unrotated raster straight onto the software target; false when the
@@ -163,27 +178,47 @@ struct UiRenderer::Impl {
         int w = static_cast<int>(std::lround(c[3].x - c[0].x)),
             h = static_cast<int>(std::lround(c[0].y - c[1].y));
         if (w != sprite->width() || h != sprite->height()) return false;
-        SDL_Surface* srf = rleOf(sprite);
-        if (!srf) return false;
-        if (alpha <= 0) return true;
-        SDL_RenderFlush(renderer); // keep the order of what the renderer has queued
-        SDL_SetSurfaceAlphaMod(srf, static_cast<Uint8>(std::lround(Clamp01(alpha) * 255)));
-        SDL_SetClipRect(surface, clipOn ? &clip : nullptr);
-        SDL_Rect dst{static_cast<int>(std::lround(c[1].x)), static_cast<int>(std::lround(c[1].y)), w, h};
-        SDL_BlitSurface(srf, nullptr, surface, &dst);
-        SDL_SetClipRect(surface, nullptr);
+        const Spans& sp = spansOf(sprite);
+        int alphaMod = static_cast<int>(std::lround(Clamp01(alpha) * 255));
+        if (alphaMod <= 0) return true;
+        SDL_RenderFlush(renderer); // what the renderer has queued lies beneath
+        int dx = static_cast<int>(std::lround(c[1].x)), dy = static_cast<int>(std::lround(c[1].y));
+        SDL_Rect bounds{0, 0, surface->w, surface->h};
+        if (clipOn) SDL_IntersectRect(&bounds, &clip, &bounds);
+        const auto* src = sprite->Pixels().data();
+        for (const auto& run : sp.runs) {
+            int ty = dy + run.y;
+            if (ty < bounds.y || ty >= bounds.y + bounds.h) continue;
+            int x0 = std::max(run.x0, bounds.x - dx), x1 = std::min(run.x1, bounds.x + bounds.w - dx);
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                    static_cast<ptrdiff_t>(ty) * surface->pitch);
+            for (int x = x0; x < x1; ++x) {
+                const auto* sp8 = reinterpret_cast<const uint8_t*>(
+                    &src[static_cast<size_t>(run.y) * static_cast<size_t>(w) + static_cast<size_t>(x)]);
+                unsigned a = div255(static_cast<unsigned>(sp8[3]) * static_cast<unsigned>(alphaMod));
+                uint32_t& d = row[dx + x];
+                // RGBA32 bytes in, ARGB8888 words out.
+                if (a >= 255) {
+                    d = 0xFF000000u | (static_cast<uint32_t>(sp8[0]) << 16) |
+                        (static_cast<uint32_t>(sp8[1]) << 8) | sp8[2];
+                    continue;
+                }
+                if (a == 0) continue;
+                unsigned ia = 255 - a;
+                unsigned r = div255(sp8[0] * a + ((d >> 16) & 0xFF) * ia);
+                unsigned g = div255(sp8[1] * a + ((d >> 8) & 0xFF) * ia);
+                unsigned b = div255(sp8[2] * a + (d & 0xFF) * ia);
+                unsigned oa = a + div255((d >> 24) * ia);
+                d = (oa << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
         ++draws;
         return true;
     }
 
     void purge() {
-        for (auto it = rle.begin(); it != rle.end();) {
-            if (it->second.sprite.expired()) {
-                SDL_FreeSurface(it->second.surface);
-                it = rle.erase(it);
-            } else
-                ++it;
-        }
+        for (auto it = spans.begin(); it != spans.end();)
+            it = it->second.sprite.expired() ? spans.erase(it) : std::next(it);
         for (auto it = scaled.begin(); it != scaled.end();) {
             if (it->second.sprite.expired()) {
                 SDL_DestroyTexture(it->second.texture);
@@ -429,7 +464,7 @@ void UiRenderer::RenderFrame() {
     stats_.draws = im.draws;
     stats_.uploads = im.uploads;
     stats_.textures =
-        static_cast<int>(im.sprites.size() + im.scaled.size() + im.holes.size() + im.rle.size());
+        static_cast<int>(im.sprites.size() + im.scaled.size() + im.holes.size() + im.spans.size());
 }
 
 std::vector<uint32_t> UiRenderer::ReadPixels() const {
