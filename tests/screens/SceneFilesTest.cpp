@@ -1,5 +1,6 @@
 // The two developer screens' scene files: read strictly (every field known, every reference
 // resolved), no credential written into them, and each screen wired to its services.
+#include "Audio/VoiceTestUI.h"
 #include "Common/DeepSeekChatTestUI.h"
 
 #include "engine/core/Json.h"
@@ -15,7 +16,7 @@ using namespace screentest;
 class SceneFilesTest : public testsupport::EngineTest {};
 
 TEST_F(SceneFilesTest, ReadCleanlyAndTakeCredentialsOnlyFromTheEnvironment) {
-    for (const char* scene : {"ChatTestScene"}) {
+    for (const char* scene : {"ChatTestScene", "VoiceTestScene"}) {
         SCOPED_TRACE(scene);
         auto problems = SceneProblems(scene);
         EXPECT_TRUE(problems.empty()) << problems.front();
