@@ -195,6 +195,12 @@ TEST_F(ChatScreenTest, PresetsFillTheSystemPromptAndEmptyTheUserInput) {
     auto body = JsonUtility::Parse(server.Requests()[0].body);
     EXPECT_EQ(body["messages"][0]["role"], "system");
     EXPECT_EQ(body["messages"][0]["content"], eval);
+
+    replyBody = Reply(
+        "```json\n{\"passed\": true, \"feedback\": \"<b>Great!</b>\\n很好！\", \"confidence\": 92}\n```");
+    Get<InputField>("Canvas/UserInput")->SetText("林阿姨的头发又黑又长，穿蓝色衬衫和红色短裙。");
+    SendAndWait();
+    Screenshot("ChatTestScene.exchange");
 }
 
 TEST_F(ChatScreenTest, AnEmptyUserTextOnlyLogs) {

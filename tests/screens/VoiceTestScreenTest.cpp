@@ -287,6 +287,7 @@ TEST_F(VoiceAsrTest, ARecognisedTextShowsAndFillsTheSpeechInput) {
     EXPECT_EQ(LogOf(screen), (std::vector<std::string>{"ASR: 开始录音...", "ASR: 停止录音，正在识别...",
                                                        "ASR 结果: \"她穿蓝色的衬衫。\""}));
     ASSERT_TRUE(service.Server().WaitIdle());
+    Screenshot("VoiceTestScene.recognised");
 }
 
 TEST_F(VoiceAsrTest, RecognitionErrorsShowTheirTypeAndDetail) {
