@@ -78,7 +78,8 @@ Routine DeepSeekChatTestUI::Send(std::string userText, std::string systemPrompt)
     std::optional<std::string> failure;
     if (DeepSeekChatManager* client = _deepSeek.Get()) {
         Task<DeepSeekResponse> chat = client->ChatAsync(userText, systemPrompt);
-        co_await WaitUntil([chat] { return chat.IsCompleted(); });
+        WaitUntil replied([chat] { return chat.IsCompleted(); });
+        co_await replied;
         if (chat.IsSucceeded()) {
             const DeepSeekResponse& response = chat.Result();
             // The record reads a reply without content as empty content; only a reply without a
