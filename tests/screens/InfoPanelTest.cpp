@@ -125,6 +125,19 @@ TEST_F(InfoPanelTest, ASecondConfirmFadesOutFromTheCurrentOpacityAndRunsNothingM
     EXPECT_FALSE(actions[0].activeAtRun);
 }
 
+TEST_F(InfoPanelTest, AHideDuringTheConfirmsFadeOutStillRunsTheConfirmedActionOnce) {
+    Load();
+    ShowFully();
+    Tap(CONFIRM);
+    Frames(3);
+    panel->Hide();
+    EXPECT_TRUE(actions.empty());
+    Frames(30);
+    EXPECT_FALSE(info->activeSelf());
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_FALSE(actions[0].activeAtRun);
+}
+
 TEST_F(InfoPanelTest, HideOrAnotherShowDropsTheConfirmAction) {
     struct Case {
         const char* name;
