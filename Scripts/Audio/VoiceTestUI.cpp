@@ -5,6 +5,7 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/platform/Permission.h"
 
+#include <cmath>
 #include <cstdio>
 
 using namespace engine;
@@ -119,8 +120,10 @@ void VoiceTestUI::OnTtsStop() {
 }
 
 void VoiceTestUI::OnTtsAudioReady(std::shared_ptr<AudioClip> clip) {
+    // One decimal, a half rounded away from zero: a clip of exactly 1.25 s reads 1.3 s.
+    const double tenths = std::round(clip ? static_cast<double>(clip->length()) * 10 : 0.0);
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", clip ? static_cast<double>(clip->length()) : 0.0);
+    std::snprintf(seconds, sizeof seconds, "%.1f", tenths / 10);
     AppendLog(std::string("TTS: 音频就绪, 时长=") + seconds + "s");
 }
 

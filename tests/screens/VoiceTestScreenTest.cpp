@@ -110,6 +110,21 @@ TEST_F(VoiceTtsTest, SpeaksTheTrimmedTextAndComesBackWhenPlaybackFinishes) {
     EXPECT_EQ(speechSource->clip->samples(), 36000u) << "played on the screen's audio source";
 }
 
+TEST_F(VoiceTtsTest, TheClipLengthIsLoggedWithOneDecimal) {
+    Load();
+    struct Case {
+        size_t samples;
+        const char* logged;
+    };
+    const Case cases[] = {{36000, "1.5"}, {30000, "1.3"}, {29999, "1.2"}, {71040, "3.0"}, {0, "0.0"}};
+    for (auto& c : cases) {
+        screen->OnTtsAudioReady(AudioClip::Create("speech", std::vector<float>(c.samples, 0.0f), 1, 24000));
+        EXPECT_EQ(LogOf(screen).back(), std::string("TTS: 音频就绪, 时长=") + c.logged + "s") << c.samples;
+    }
+    screen->OnTtsAudioReady(nullptr);
+    EXPECT_EQ(LogOf(screen).back(), "TTS: 音频就绪, 时长=0.0s");
+}
+
 TEST_F(VoiceTtsTest, EmptyInputOnlyLogs) {
     Load();
     Speak(" \u3000\t");
