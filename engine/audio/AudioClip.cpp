@@ -15,16 +15,16 @@ std::unordered_map<std::string, std::shared_ptr<AudioClip>>& cache() {
 // Decodes a WAV file of any SDL-supported layout to interleaved floats.
 bool decodeWav(const std::string& file, std::vector<float>& out, int& channels, int& frequency,
                std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buffer, &length)) {
+    if (!SDL_LoadWAV(file.c_str(), &format, &buffer, &length)) {
         error = SDL_GetError();
         return false;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
-                          spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, format.format, format.channels, format.freq, AUDIO_F32SYS, format.channels,
+                          format.freq) < 0) {
         error = SDL_GetError();
         SDL_FreeWAV(buffer);
         return false;
@@ -41,8 +41,8 @@ bool decodeWav(const std::string& file, std::vector<float>& out, int& channels, 
     size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
     out.assign(reinterpret_cast<float*>(work.data()),
                reinterpret_cast<float*>(work.data()) + bytes / sizeof(float));
-    channels = spec.channels;
-    frequency = spec.freq;
+    channels = format.channels;
+    frequency = format.freq;
     return true;
 }
 } // namespace

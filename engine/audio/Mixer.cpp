@@ -26,7 +26,7 @@ struct Voice {
 struct State {
     bool opened = false; // tried to open (successfully or not)
     SDL_AudioDeviceID device = 0;
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     std::vector<Voice> voices;  // under the device lock
     std::vector<float> scratch; // audio thread only
     std::atomic<float> master{1.0f};
@@ -48,7 +48,7 @@ void SDLCALL mixInto(void*, Uint8* bytes, int len) {
     const size_t n = static_cast<size_t>(len) / sizeof(float);
     std::fill(out, out + n, 0.0f);
     if (s.scratch.size() < n) s.scratch.resize(n);
-    const size_t channels = s.spec.channels ? s.spec.channels : 1;
+    const size_t channels = s.format.channels ? s.format.channels : 1;
     for (auto& v : s.voices) {
         int got = SDL_AudioStreamGet(v.stream, s.scratch.data(), len);
         if (got > 0) {
@@ -83,7 +83,7 @@ void openDevice() {
     want.channels = 2;
     want.samples = 1024;
     want.callback = mixInto;
-    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &s.spec,
+    s.device = SDL_OpenAudioDevice(nullptr, 0, &want, &s.format,
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
     if (!s.device) {
         Log::Warning(std::string("[Audio] No output device, sound is off: ") + SDL_GetError());
@@ -119,7 +119,7 @@ int Mixer::StartVoice(const AudioClip& clip, size_t startFrame, float rate, floa
     // Pitch as playback rate: the clip is declared at frequency * rate and resampled to the device.
     int sourceRate = std::max(1, static_cast<int>(std::lround(static_cast<double>(clip.frequency()) * rate)));
     SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip.channels()),
-                                                 sourceRate, AUDIO_F32SYS, s.spec.channels, s.spec.freq);
+                                                 sourceRate, AUDIO_F32SYS, s.format.channels, s.format.freq);
     if (!stream) {
         Log::Error(std::string("[Audio] Cannot convert clip '") + clip.name() + "': " + SDL_GetError());
         return 0;
@@ -138,7 +138,7 @@ int Mixer::StartVoice(const AudioClip& clip, size_t startFrame, float rate, floa
     v.stream = stream;
     v.volume = volume;
     v.startFrame = startFrame;
-    v.sourcePerOutput = static_cast<double>(clip.frequency()) * rate / s.spec.freq;
+    v.sourcePerOutput = static_cast<double>(clip.frequency()) * rate / s.format.freq;
     DeviceLock lock;
     v.id = s.nextId++;
     s.voices.push_back(v);

@@ -16,13 +16,13 @@ namespace {
 
 // The WAV fixture's 16-bit samples, as the disk driver will read them (raw, in device format).
 std::vector<std::int16_t> WavSamples(const std::string& file) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(file.c_str(), &spec, &buf, &len)) return {};
-    EXPECT_EQ(spec.format, AUDIO_S16SYS);
-    EXPECT_EQ(spec.channels, 1);
-    EXPECT_EQ(spec.freq, 16000);
+    if (!SDL_LoadWAV(file.c_str(), &format, &buf, &len)) return {};
+    EXPECT_EQ(format.format, AUDIO_S16SYS);
+    EXPECT_EQ(format.channels, 1);
+    EXPECT_EQ(format.freq, 16000);
     std::vector<std::int16_t> out(len / 2);
     std::memcpy(out.data(), buf, out.size() * 2);
     SDL_FreeWAV(buf);
