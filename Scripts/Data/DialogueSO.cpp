@@ -1,0 +1,5 @@
+#include "Data/DialogueSO.h"
+
+#include "engine/core/TypeRegistry.h"
+
+TESS_ASSET(DialogueSO);

@@ -1,0 +1,5 @@
+#include "Data/LevelSummarySO.h"
+
+#include "engine/core/TypeRegistry.h"
+
+TESS_ASSET(LevelSummarySO);

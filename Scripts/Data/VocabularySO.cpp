@@ -1,0 +1,5 @@
+#include "Data/VocabularySO.h"
+
+#include "engine/core/TypeRegistry.h"
+
+TESS_ASSET(VocabularySO);

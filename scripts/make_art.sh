@@ -1,0 +1,140 @@
+#!/bin/sh
+# Renders the game's own flat pictures (SVG written here) to PNG under content/sprites/.
+# Needs rsvg-convert (Debian package librsvg2-bin). Run from anywhere: scripts/make_art.sh
+set -eu
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+OUT="$ROOT/content/sprites"
+TMP=$(mktemp -d)
+trap 'rm -rf "$TMP"' EXIT
+
+# render <content path below sprites/> <width> <height>: SVG body on stdin
+render() {
+    mkdir -p "$(dirname "$OUT/$1")"
+    {
+        printf '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">\n' "$2" "$3" "$2" "$3"
+        cat
+        printf '</svg>\n'
+    } >"$TMP/pic.svg"
+    rsvg-convert -w "$2" -h "$3" -o "$OUT/$1" "$TMP/pic.svg"
+}
+
+# person <file> <skin> <hair colour> <hair: long|short|bun|grey> <top colour> <lower colour> <lower: skirt|trousers>
+person() {
+    case "$4" in
+    long) hair="<path d='M78 92 Q128 30 178 92 L186 232 Q128 250 70 232 Z' fill='$3'/>" ;;
+    short) hair="<path d='M82 100 Q128 36 174 100 L170 80 Q128 50 86 80 Z' fill='$3'/><path d='M82 104 Q128 40 174 104 Q170 70 128 62 Q86 70 82 104 Z' fill='$3'/>" ;;
+    bun) hair="<circle cx='128' cy='52' r='22' fill='$3'/><path d='M82 104 Q128 44 174 104 Q170 70 128 64 Q86 70 82 104 Z' fill='$3'/>" ;;
+    grey) hair="<path d='M84 100 Q128 52 172 100 Q166 80 128 74 Q90 80 84 100 Z' fill='$3'/>" ;;
+    esac
+    if [ "$7" = skirt ]; then
+        lower="<path d='M92 262 L164 262 L184 318 L72 318 Z' fill='$6'/><rect x='98' y='318' width='18' height='50' fill='$2'/><rect x='140' y='318' width='18' height='50' fill='$2'/>"
+    else
+        lower="<path d='M92 262 L164 262 L166 368 L134 368 L128 300 L122 368 L90 368 Z' fill='$6'/>"
+    fi
+    render "$1" 256 384 <<SVG
+$( [ "$4" = long ] && echo "$hair" )
+<rect x='114' y='150' width='28' height='26' fill='$2'/>
+<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z' fill='$5'/>
+<rect x='64' y='180' width='22' height='82' rx='11' fill='$5'/><rect x='170' y='180' width='22' height='82' rx='11' fill='$5'/>
+$lower
+<rect x='92' y='364' width='30' height='12' rx='6' fill='#3a3a3a'/><rect x='134' y='364' width='30' height='12' rx='6' fill='#3a3a3a'/>
+<circle cx='128' cy='108' r='46' fill='$2'/>
+$( [ "$4" != long ] && echo "$hair" )
+$( [ "$4" = long ] && echo "<path d='M82 100 Q128 48 174 100 Q166 72 128 66 Q90 72 82 100 Z' fill='$3'/>" )
+<circle cx='112' cy='110' r='5' fill='#2b2b2b'/><circle cx='144' cy='110' r='5' fill='#2b2b2b'/>
+<path d='M114 130 Q128 140 142 130' stroke='#8a3b2e' stroke-width='4' fill='none' stroke-linecap='round'/>
+SVG
+}
+
+SKIN='#f2c9a0'
+person people/lin_ayi.png "$SKIN" '#1d1d1d' long '#3f7fd9' '#d93f3f' skirt
+person people/xu_yeye.png "$SKIN" '#c8c8c8' grey '#8a6a4a' '#4a4a5a' trousers
+person people/xiao_wen.png "$SKIN" '#2a2a2a' short '#f0b63a' '#3a6ea8' trousers
+person people/wang_nainai.png "$SKIN" '#d9d9d9' bun '#7fae5a' '#5a5a7a' trousers
+person people/li_shushu.png "$SKIN" '#2a2a2a' short '#555555' '#2f3f5f' trousers
+
+# Level 1 step pictures: 林阿姨 in the outfit of the sentence, on a soft ground.
+person level1/red_skirt_figure.png "$SKIN" '#1d1d1d' long '#ffffff' '#d93f3f' skirt
+person level1/blue_shirt_figure.png "$SKIN" '#1d1d1d' long '#3f7fd9' '#ffffff' skirt
+
+# Dress-up: a base figure and light layers of the same size, which the game tints.
+person level2/aunt_lin_base.png "$SKIN" "$SKIN" grey '#eeeeee' '#eeeeee' trousers
+render level2/hair_long.png 256 384 <<'SVG'
+<path d='M78 92 Q128 30 178 92 L186 232 Q128 250 70 232 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+<path d='M86 100 Q128 56 170 100 L170 200 Q128 156 86 200 Z' fill='none'/>
+SVG
+render level2/hair_short.png 256 384 <<'SVG'
+<path d='M80 112 Q128 36 176 112 Q172 70 128 60 Q84 70 80 112 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+SVG
+render level2/upper_shirt.png 256 384 <<'SVG'
+<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+<rect x='64' y='180' width='22' height='82' rx='11' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+<rect x='170' y='180' width='22' height='82' rx='11' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+<path d='M112 168 L128 190 L144 168' fill='none' stroke='#bdbdbd' stroke-width='3'/>
+<line x1='128' y1='190' x2='128' y2='262' stroke='#bdbdbd' stroke-width='3'/>
+SVG
+render level2/upper_tshirt.png 256 384 <<'SVG'
+<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+<rect x='66' y='180' width='22' height='36' rx='8' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+<rect x='168' y='180' width='22' height='36' rx='8' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+<path d='M114 170 Q128 182 142 170' fill='none' stroke='#bdbdbd' stroke-width='3'/>
+SVG
+render level2/lower_short_skirt.png 256 384 <<'SVG'
+<path d='M92 262 L164 262 L184 318 L72 318 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+SVG
+render level2/lower_trousers.png 256 384 <<'SVG'
+<path d='M92 262 L164 262 L166 368 L134 368 L128 300 L122 368 L90 368 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+SVG
+
+# Level 3: the street and the speech bubbles.
+render level3/street.png 1024 512 <<'SVG'
+<rect width='1024' height='512' fill='#bfe3f5'/>
+<circle cx='880' cy='90' r='44' fill='#ffe27a'/>
+<rect x='40' y='150' width='180' height='230' fill='#e8b27d'/><rect x='250' y='110' width='150' height='270' fill='#c97f5f'/>
+<rect x='430' y='170' width='200' height='210' fill='#e0d3a8'/><rect x='660' y='130' width='160' height='250' fill='#9bb7a0'/>
+<rect x='850' y='190' width='150' height='190' fill='#d9a0a0'/>
+<g fill='#fff7d6'>
+<rect x='70' y='190' width='40' height='40'/><rect x='150' y='190' width='40' height='40'/><rect x='70' y='270' width='40' height='40'/><rect x='150' y='270' width='40' height='40'/>
+<rect x='280' y='150' width='36' height='40'/><rect x='340' y='150' width='36' height='40'/><rect x='280' y='230' width='36' height='40'/><rect x='340' y='230' width='36' height='40'/>
+<rect x='470' y='210' width='44' height='40'/><rect x='550' y='210' width='44' height='40'/>
+<rect x='690' y='170' width='36' height='40'/><rect x='760' y='170' width='36' height='40'/><rect x='690' y='250' width='36' height='40'/><rect x='760' y='250' width='36' height='40'/>
+<rect x='880' y='230' width='36' height='40'/><rect x='940' y='230' width='36' height='40'/>
+</g>
+<rect y='380' width='1024' height='40' fill='#d8d8d8'/><rect y='420' width='1024' height='92' fill='#7a7a7a'/>
+<g fill='#f2f2f2'><rect x='40' y='462' width='80' height='8'/><rect x='240' y='462' width='80' height='8'/><rect x='440' y='462' width='80' height='8'/><rect x='640' y='462' width='80' height='8'/><rect x='840' y='462' width='80' height='8'/></g>
+SVG
+render level3/bubble_ellipsis.png 96 96 <<'SVG'
+<path d='M12 14 H84 Q90 14 90 20 V62 Q90 68 84 68 H40 L24 86 L26 68 H12 Q6 68 6 62 V20 Q6 14 12 14 Z' fill='#ffffff' stroke='#4a4a4a' stroke-width='3'/>
+<circle cx='28' cy='41' r='6' fill='#4a4a4a'/><circle cx='48' cy='41' r='6' fill='#4a4a4a'/><circle cx='68' cy='41' r='6' fill='#4a4a4a'/>
+SVG
+render level3/bubble_exclamation.png 96 96 <<'SVG'
+<path d='M12 14 H84 Q90 14 90 20 V62 Q90 68 84 68 H40 L24 86 L26 68 H12 Q6 68 6 62 V20 Q6 14 12 14 Z' fill='#fff2b3' stroke='#4a4a4a' stroke-width='3'/>
+<rect x='43' y='22' width='10' height='28' rx='5' fill='#d9493f'/><circle cx='48' cy='58' r='5' fill='#d9493f'/>
+SVG
+render level3/bubble_tap.png 96 96 <<'SVG'
+<circle cx='48' cy='48' r='40' fill='none' stroke='#ffffff' stroke-width='6' opacity='0.9'/>
+<circle cx='48' cy='48' r='24' fill='#ffffff' opacity='0.75'/>
+<circle cx='48' cy='48' r='10' fill='#4a90d9'/>
+SVG
+
+# Icons.
+render icons/book.png 128 128 <<'SVG'
+<path d='M16 28 Q40 18 62 30 V108 Q40 96 16 106 Z' fill='#4a90d9'/><path d='M112 28 Q88 18 66 30 V108 Q88 96 112 106 Z' fill='#3a78bb'/>
+SVG
+render icons/home.png 128 128 <<'SVG'
+<path d='M64 16 L116 60 H100 V112 H28 V60 H12 Z' fill='#e07a4a'/><rect x='54' y='76' width='20' height='36' fill='#ffffff'/>
+SVG
+render icons/return.png 128 128 <<'SVG'
+<circle cx='64' cy='64' r='54' fill='#5aa36a'/><path d='M74 34 L40 64 L74 94' fill='none' stroke='#ffffff' stroke-width='14' stroke-linecap='round' stroke-linejoin='round'/>
+SVG
+render icons/message.png 128 128 <<'SVG'
+<path d='M16 20 H112 V88 H52 L28 110 V88 H16 Z' fill='#f0b63a'/><rect x='32' y='40' width='64' height='8' fill='#ffffff'/><rect x='32' y='60' width='44' height='8' fill='#ffffff'/>
+SVG
+render icons/hospital.png 128 128 <<'SVG'
+<rect x='16' y='28' width='96' height='84' fill='#f2f2f2' stroke='#9a9a9a' stroke-width='3'/><rect x='54' y='42' width='20' height='52' fill='#d9493f'/><rect x='38' y='58' width='52' height='20' fill='#d9493f'/>
+SVG
+render icons/square.png 128 128 <<'SVG'
+<rect x='8' y='84' width='112' height='28' fill='#c9c0a8'/><rect x='56' y='34' width='16' height='52' fill='#8a8a8a'/><circle cx='64' cy='28' r='16' fill='#5aa36a'/><circle cx='30' cy='72' r='14' fill='#5aa36a'/><circle cx='98' cy='72' r='14' fill='#5aa36a'/>
+SVG
+
+echo "pictures written under $OUT"
