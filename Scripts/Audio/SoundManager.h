@@ -1,5 +1,25 @@
 #pragma once
-// Placeholder so the game manager's service slot is real; the speech work fills it in.
+// The sound switch (GameManager::Instance()->Sound()): one on/off value per nickname that mutes
+// or unmutes all audio, speech included, through the global listener volume.
 #include "engine/core/Component.h"
 
-class SoundManager : public engine::Component {};
+#include <string>
+
+class SoundManager : public engine::Component {
+public:
+    static constexpr const char* SOUND_ENABLED_KEY = "sound_enabled";
+
+    bool SoundEnabled() const { return soundEnabled_; }
+    // Stores 1 or 0 under the per-nickname key, saves at once and sets the listener volume.
+    void SetSoundEnabled(bool enabled);
+    void Toggle() { SetSoundEnabled(!soundEnabled_); }
+
+    // Reads the stored switch (default on) once per run, after the game manager has its nickname.
+    void Start() override;
+
+private:
+    // "user_" + nickname + "/sound_enabled", or the bare key without a nickname; built afresh.
+    static std::string UserKey();
+
+    bool soundEnabled_ = true;
+};

@@ -13,7 +13,8 @@ std::unordered_map<std::string, std::shared_ptr<AudioClip>>& cache() {
 }
 
 // Decodes a WAV file of any SDL-supported layout to interleaved floats.
-bool decodeWav(const std::string& file, std::vector<float>& out, int& channels, int& frequency, std::string& error) {
+bool decodeWav(const std::string& file, std::vector<float>& out, int& channels, int& frequency,
+               std::string& error) {
     SDL_AudioSpec spec;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
@@ -22,7 +23,8 @@ bool decodeWav(const std::string& file, std::vector<float>& out, int& channels, 
         return false;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
+                          spec.freq) < 0) {
         error = SDL_GetError();
         SDL_FreeWAV(buffer);
         return false;
@@ -37,14 +39,16 @@ bool decodeWav(const std::string& file, std::vector<float>& out, int& channels, 
         return false;
     }
     size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : length;
-    out.assign(reinterpret_cast<float*>(work.data()), reinterpret_cast<float*>(work.data()) + bytes / sizeof(float));
+    out.assign(reinterpret_cast<float*>(work.data()),
+               reinterpret_cast<float*>(work.data()) + bytes / sizeof(float));
     channels = spec.channels;
     frequency = spec.freq;
     return true;
 }
 } // namespace
 
-std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels, int frequency) {
+std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples, int channels,
+                                             int frequency) {
     auto clip = std::make_shared<AudioClip>();
     clip->name_ = std::move(name);
     clip->data_ = std::move(samples);
@@ -73,14 +77,16 @@ std::shared_ptr<AudioClip> AudioClip::LoadContent(const std::string& path, ReadC
     return clip;
 }
 
-void AudioClip::ClearCache() { cache().clear(); }
+void AudioClip::ClearCache() {
+    cache().clear();
+}
 
 bool AudioClip::GetData(std::vector<float>& out, size_t offsetFrames) const {
     size_t start = offsetFrames * static_cast<size_t>(channels_);
     if (start > data_.size()) return false;
     size_t n = std::min(out.size(), data_.size() - start);
-    std::copy(data_.begin() + static_cast<std::ptrdiff_t>(start), data_.begin() + static_cast<std::ptrdiff_t>(start + n),
-              out.begin());
+    std::copy(data_.begin() + static_cast<std::ptrdiff_t>(start),
+              data_.begin() + static_cast<std::ptrdiff_t>(start + n), out.begin());
     return true;
 }
 
@@ -88,7 +94,8 @@ bool AudioClip::SetData(const std::vector<float>& in, size_t offsetFrames) {
     size_t start = offsetFrames * static_cast<size_t>(channels_);
     if (start > data_.size()) return false;
     size_t n = std::min(in.size(), data_.size() - start);
-    std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n), data_.begin() + static_cast<std::ptrdiff_t>(start));
+    std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n),
+              data_.begin() + static_cast<std::ptrdiff_t>(start));
     return true;
 }
 

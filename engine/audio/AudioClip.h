@@ -11,7 +11,8 @@ namespace engine {
 
 class AudioClip {
 public:
-    static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels, int frequency);
+    static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples, int channels,
+                                             int frequency);
     // A WAV file under content/ (decoded once, cached by path); missing or unreadable files are
     // reported to cx and give nullptr.
     static std::shared_ptr<AudioClip> LoadContent(const std::string& path, ReadContext& cx);
@@ -23,7 +24,9 @@ public:
     int frequency() const { return frequency_; }
     // Sample frames per channel.
     size_t samples() const { return channels_ > 0 ? data_.size() / static_cast<size_t>(channels_) : 0; }
-    float length() const { return frequency_ > 0 ? static_cast<float>(samples()) / static_cast<float>(frequency_) : 0; }
+    float length() const {
+        return frequency_ > 0 ? static_cast<float>(samples()) / static_cast<float>(frequency_) : 0;
+    }
     const std::vector<float>& data() const { return data_; }
     // Copies interleaved samples from frame offset into out (as many as fit); false when out of range.
     bool GetData(std::vector<float>& out, size_t offsetFrames) const;

@@ -70,6 +70,8 @@ void AudioLoader::LoadMp3Async(std::string url, Done done) {
     pending().push_back({std::move(url), std::move(done)});
 }
 
-int AudioLoader::PendingCount() { return static_cast<int>(pending().size()); }
+int AudioLoader::PendingCount() {
+    return static_cast<int>(pending().size());
+}
 
 } // namespace engine

@@ -78,7 +78,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::TickAll() {
     auto snapshot = sources(); // Tick never destroys, but keep the loop safe against it

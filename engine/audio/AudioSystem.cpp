@@ -31,7 +31,9 @@ std::string AudioSystem::DriverName() {
     return name ? name : "";
 }
 
-bool AudioSystem::HasOutputDevice() { return detail::Mixer::HasDevice(); }
+bool AudioSystem::HasOutputDevice() {
+    return detail::Mixer::HasDevice();
+}
 
 void AudioSystem::Restart() {
     detail::CloseMicrophones();
@@ -41,10 +43,18 @@ void AudioSystem::Restart() {
     failed = false;
 }
 
-void AudioSystem::SetDiskOutputForTests(bool enabled) { diskOutput = enabled; }
-bool AudioSystem::DiskOutputForTests() { return diskOutput; }
+void AudioSystem::SetDiskOutputForTests(bool enabled) {
+    diskOutput = enabled;
+}
+bool AudioSystem::DiskOutputForTests() {
+    return diskOutput;
+}
 
-float AudioListener::volume() { return detail::Mixer::MasterVolume(); }
-void AudioListener::SetVolume(float volume) { detail::Mixer::SetMasterVolume(std::clamp(volume, 0.0f, 1.0f)); }
+float AudioListener::volume() {
+    return detail::Mixer::MasterVolume();
+}
+void AudioListener::SetVolume(float volume) {
+    detail::Mixer::SetMasterVolume(std::clamp(volume, 0.0f, 1.0f));
+}
 
 } // namespace engine

@@ -48,7 +48,8 @@ bool pump(Recording& r) {
     std::vector<std::int16_t> pcm(4096);
     std::vector<float> piece;
     while (true) {
-        Uint32 got = SDL_DequeueAudio(r.device, pcm.data(), static_cast<Uint32>(pcm.size() * sizeof(std::int16_t)));
+        Uint32 got =
+            SDL_DequeueAudio(r.device, pcm.data(), static_cast<Uint32>(pcm.size() * sizeof(std::int16_t)));
         size_t n = got / sizeof(std::int16_t);
         if (n == 0) return true;
         size_t i = 0;
@@ -59,7 +60,8 @@ bool pump(Recording& r) {
             }
             size_t take = std::min(n - i, length - r.position);
             piece.resize(take);
-            for (size_t k = 0; k < take; ++k) piece[k] = static_cast<float>(pcm[i + k]) / 32768.0f;
+            for (size_t k = 0; k < take; ++k)
+                piece[k] = static_cast<float>(pcm[i + k]) / 32768.0f;
             r.clip->SetData(piece, r.position);
             r.position += take;
             i += take;
@@ -68,7 +70,9 @@ bool pump(Recording& r) {
     }
 }
 
-bool isDummy() { return AudioSystem::DriverName() == "dummy"; }
+bool isDummy() {
+    return AudioSystem::DriverName() == "dummy";
+}
 
 } // namespace
 
@@ -82,7 +86,8 @@ std::vector<std::string> Microphone::devices() {
     return names;
 }
 
-std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loop, int lengthSec, int frequency) {
+std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loop, int lengthSec,
+                                             int frequency) {
     if (lengthSec <= 0 || lengthSec > MAX_LENGTH_SEC || frequency <= 0 || frequency > MAX_FREQUENCY) {
         Log::Error("[Microphone] Length or frequency out of range");
         return nullptr;
@@ -147,7 +152,8 @@ void Microphone::PumpAll() {
 
 namespace detail {
 void CloseMicrophones() {
-    for (auto& [name, r] : recordings()) close(r);
+    for (auto& [name, r] : recordings())
+        close(r);
     recordings().clear();
 }
 } // namespace detail

@@ -17,7 +17,8 @@ public:
     // Starts recording on `device` into a new clip of lengthSec seconds at `frequency` Hz. Without
     // `loop` the recording ends by itself when the clip is full; with it, writing wraps around.
     // nullptr (and an error log) when the device cannot be opened or the arguments are out of range.
-    static std::shared_ptr<AudioClip> Start(const std::string& device, bool loop, int lengthSec, int frequency);
+    static std::shared_ptr<AudioClip> Start(const std::string& device, bool loop, int lengthSec,
+                                            int frequency);
 
     // The sample frame the next captured sample goes to. A recording without loop that has
     // filled its clip reports the clip's length until End or the next Start; otherwise 0 when

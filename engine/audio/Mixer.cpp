@@ -27,7 +27,7 @@ struct State {
     bool opened = false; // tried to open (successfully or not)
     SDL_AudioDeviceID device = 0;
     SDL_AudioSpec spec{};
-    std::vector<Voice> voices; // under the device lock
+    std::vector<Voice> voices;  // under the device lock
     std::vector<float> scratch; // audio thread only
     std::atomic<float> master{1.0f};
     int nextId = 1;
@@ -53,7 +53,8 @@ void SDLCALL mixInto(void*, Uint8* bytes, int len) {
         int got = SDL_AudioStreamGet(v.stream, s.scratch.data(), len);
         if (got > 0) {
             size_t m = static_cast<size_t>(got) / sizeof(float);
-            for (size_t i = 0; i < m; ++i) out[i] += s.scratch[i] * v.volume;
+            for (size_t i = 0; i < m; ++i)
+                out[i] += s.scratch[i] * v.volume;
             v.outputFrames += m / channels;
         }
         if (got < len && SDL_AudioStreamAvailable(v.stream) == 0) freeVoice(v);
@@ -61,7 +62,8 @@ void SDLCALL mixInto(void*, Uint8* bytes, int len) {
     s.voices.erase(std::remove_if(s.voices.begin(), s.voices.end(), [](const Voice& v) { return !v.stream; }),
                    s.voices.end());
     const float master = s.master.load(std::memory_order_relaxed);
-    for (size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
+    for (size_t i = 0; i < n; ++i)
+        out[i] = std::clamp(out[i] * master, -1.0f, 1.0f);
 }
 
 // The null device stands in for "dummy" and "disk": neither is heard, and "disk" would write a
@@ -116,9 +118,8 @@ int Mixer::StartVoice(const AudioClip& clip, size_t startFrame, float rate, floa
     State& s = state();
     // Pitch as playback rate: the clip is declared at frequency * rate and resampled to the device.
     int sourceRate = std::max(1, static_cast<int>(std::lround(static_cast<double>(clip.frequency()) * rate)));
-    SDL_AudioStream* stream =
-        SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip.channels()), sourceRate, AUDIO_F32SYS,
-                           s.spec.channels, s.spec.freq);
+    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(clip.channels()),
+                                                 sourceRate, AUDIO_F32SYS, s.spec.channels, s.spec.freq);
     if (!stream) {
         Log::Error(std::string("[Audio] Cannot convert clip '") + clip.name() + "': " + SDL_GetError());
         return 0;
@@ -176,14 +177,19 @@ bool Mixer::VoiceFinished(int id) {
     return find(id) == nullptr;
 }
 
-void Mixer::SetMasterVolume(float volume) { state().master.store(volume, std::memory_order_relaxed); }
-float Mixer::MasterVolume() { return state().master.load(std::memory_order_relaxed); }
+void Mixer::SetMasterVolume(float volume) {
+    state().master.store(volume, std::memory_order_relaxed);
+}
+float Mixer::MasterVolume() {
+    return state().master.load(std::memory_order_relaxed);
+}
 
 void Mixer::CloseDevice() {
     State& s = state();
     if (s.device) {
         SDL_CloseAudioDevice(s.device); // waits for the callback to return
-        for (auto& v : s.voices) freeVoice(v);
+        for (auto& v : s.voices)
+            freeVoice(v);
         s.voices.clear();
     }
     s.device = 0;

@@ -1,8 +1,8 @@
 #include "engine/audio/Mp3Decoder.h"
 
-#include <mpg123.h>
 #include <limits>
 #include <memory>
+#include <mpg123.h>
 
 namespace engine {
 namespace {

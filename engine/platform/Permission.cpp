@@ -42,8 +42,10 @@ void Permission::RequestUserPermission(std::string_view permission, std::functio
 }
 
 void Permission::SetDeniedForTests(std::string_view permission, bool denied) {
-    if (denied) state().denied.emplace(permission);
-    else if (auto it = state().denied.find(permission); it != state().denied.end()) state().denied.erase(it);
+    if (denied)
+        state().denied.emplace(permission);
+    else if (auto it = state().denied.find(permission); it != state().denied.end())
+        state().denied.erase(it);
 }
 
 int Permission::RequestCount(std::string_view permission) {
@@ -51,6 +53,8 @@ int Permission::RequestCount(std::string_view permission) {
     return it == state().requests.end() ? 0 : it->second;
 }
 
-void Permission::ResetForTests() { state() = State{}; }
+void Permission::ResetForTests() {
+    state() = State{};
+}
 
 } // namespace engine

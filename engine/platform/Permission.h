@@ -14,7 +14,8 @@ public:
     static bool HasUserAuthorizedPermission(std::string_view permission);
     // Asks for a permission. The answer arrives in a later frame, as from the platform's dialog;
     // `done` may be empty.
-    static void RequestUserPermission(std::string_view permission, std::function<void(bool granted)> done = {});
+    static void RequestUserPermission(std::string_view permission,
+                                      std::function<void(bool granted)> done = {});
 
     // Tests: deny (or grant again) a permission; the requests made so far.
     static void SetDeniedForTests(std::string_view permission, bool denied);

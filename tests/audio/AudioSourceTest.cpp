@@ -104,7 +104,8 @@ TEST_F(AudioSourceTest, DestroyingAPlayingSourceIsSafe) {
 }
 
 TEST_F(AudioSourceTest, FieldsComeFromSceneData) {
-    ASSERT_TRUE(SceneManager::LoadSceneFromJson(R"({"name": "S", "objects": [ {"name": "Speaker", "components": [
+    ASSERT_TRUE(
+        SceneManager::LoadSceneFromJson(R"({"name": "S", "objects": [ {"name": "Speaker", "components": [
         {"type": "AudioSource", "pitch": 2, "volume": 0.25, "playOnAwake": false, "spatialBlend": 1} ]} ]})"));
     auto* go = GameObject::FindByName("Speaker");
     ASSERT_NE(go, nullptr);

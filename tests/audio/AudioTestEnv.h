@@ -14,12 +14,15 @@
 namespace audiotest {
 
 // Restarts SDL audio on `driver` with the given SDL_DISKAUDIO* settings ("" unsets one).
-inline void UseDriver(const std::string& driver, const std::string& fileIn = "", const std::string& fileOut = "") {
+inline void UseDriver(const std::string& driver, const std::string& fileIn = "",
+                      const std::string& fileOut = "") {
     engine::AudioSystem::Restart();
     setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
     auto set = [](const char* name, const std::string& v) {
-        if (v.empty()) unsetenv(name);
-        else setenv(name, v.c_str(), 1);
+        if (v.empty())
+            unsetenv(name);
+        else
+            setenv(name, v.c_str(), 1);
     };
     set("SDL_DISKAUDIOFILEIN", fileIn);
     set("SDL_DISKAUDIOFILE", fileOut);
@@ -44,6 +47,8 @@ inline bool StepUntil(const std::function<bool()>& done, double guardSeconds = 1
     return true;
 }
 
-inline std::string DataFile(const std::string& name) { return std::string(TESS_TEST_DATA_DIR) + "/audio/" + name; }
+inline std::string DataFile(const std::string& name) {
+    return std::string(TESS_TEST_DATA_DIR) + "/audio/" + name;
+}
 
 } // namespace audiotest

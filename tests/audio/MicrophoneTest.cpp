@@ -61,7 +61,8 @@ TEST_F(MicrophoneTest, RecordsTheFakeDevicesSamples) {
     for (size_t i = 0; i < wav.size(); ++i)
         ASSERT_EQ(data[i], static_cast<float>(wav[i]) / 32768.0f) << "sample " << i;
     // After the file the driver hears silence.
-    for (size_t i = wav.size(); i < data.size(); ++i) ASSERT_EQ(data[i], 0.0f) << "sample " << i;
+    for (size_t i = wav.size(); i < data.size(); ++i)
+        ASSERT_EQ(data[i], 0.0f) << "sample " << i;
     Microphone::End(names[0]);
     EXPECT_EQ(Microphone::GetPosition(names[0]), 0);
 }

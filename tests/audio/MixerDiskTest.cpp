@@ -67,8 +67,8 @@ TEST_F(MixerDiskTest, RateVolumeAndListenerReachTheDevice) {
     };
     for (Case c : {Case{1, 1, 1, 0.5f, 12000}, Case{2, 1, 1, 0.5f, 6000}, Case{0.5f, 1, 1, 0.5f, 24000},
                    Case{1, 0.5f, 1, 0.25f, 12000}, Case{1, 1, 0.5f, 0.25f, 12000}}) {
-        SCOPED_TRACE("pitch " + std::to_string(c.pitch) + " volume " + std::to_string(c.volume) + " listener " +
-                     std::to_string(c.listener));
+        SCOPED_TRACE("pitch " + std::to_string(c.pitch) + " volume " + std::to_string(c.volume) +
+                     " listener " + std::to_string(c.listener));
         auto f = PlayToFile(c.pitch, c.volume, c.listener);
         double frames = static_cast<double>(Loud(f, c.level)) / 2;
         EXPECT_NEAR(frames, c.deviceFrames, c.deviceFrames * 0.02);
@@ -78,7 +78,8 @@ TEST_F(MixerDiskTest, RateVolumeAndListenerReachTheDevice) {
 TEST_F(MixerDiskTest, ListenerAtZeroIsSilent) {
     auto f = PlayToFile(1, 1, 0);
     ASSERT_FALSE(f.empty());
-    for (float s : f) ASSERT_EQ(s, 0.0f);
+    for (float s : f)
+        ASSERT_EQ(s, 0.0f);
 }
 
 } // namespace

@@ -53,7 +53,8 @@ TEST_F(Mp3LoadTest, LoadsTheToneInTheNextFrame) {
     EXPECT_EQ(out->clip->samples(), 36000u);
     // A 440 Hz sine at half scale: RMS near 0.5 / sqrt(2), so really decoded sound, not silence.
     double sum = 0;
-    for (float s : out->clip->data()) sum += static_cast<double>(s) * s;
+    for (float s : out->clip->data())
+        sum += static_cast<double>(s) * s;
     double rms = std::sqrt(sum / static_cast<double>(out->clip->data().size()));
     EXPECT_NEAR(rms, 0.5 / std::sqrt(2.0), 0.05);
 }
@@ -64,7 +65,8 @@ TEST_F(Mp3LoadTest, FailuresGiveNoClipAndLogTheReason) {
         std::ofstream(dir / "junk.mp3") << std::string(4000, 'x');
         std::ofstream(dir / "empty.mp3");
         auto tone = ReadAll(audiotest::DataFile("tone_1500ms_24k.mp3"));
-        std::ofstream(dir / "head.mp3", std::ios::binary).write(reinterpret_cast<const char*>(tone.data()), 3);
+        std::ofstream(dir / "head.mp3", std::ios::binary)
+            .write(reinterpret_cast<const char*>(tone.data()), 3);
     }
     struct Case {
         std::string url;
