@@ -10,10 +10,13 @@
 TESS_COMPONENT(BackToMapButton);
 
 void BackToMapButton::Start() {
-    if (auto* button = GetComponent<engine::Button>()) button->onClick.AddListener(this, &BackToMapButton::OnBackClick);
+    if (auto* button = GetComponent<engine::Button>())
+        button->onClick.AddListener(this, &BackToMapButton::OnBackClick);
 }
 
 void BackToMapButton::OnBackClick() {
-    if (GameManager* gm = GameManager::Instance()) gm->BackToMap();
-    else engine::Log::Warning("[BackToMap] No GameManager: this scene was opened on its own");
+    if (GameManager* gm = GameManager::Instance())
+        gm->BackToMap();
+    else
+        engine::Log::Warning("[BackToMap] No GameManager: this scene was opened on its own");
 }

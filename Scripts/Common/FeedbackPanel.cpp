@@ -9,7 +9,8 @@ TESS_COMPONENT(FeedbackPanel);
 TESS_METHOD(FeedbackPanel, Hide);
 
 void FeedbackPanel::Start() {
-    if (auto* button = _confirmButton.Get()) button->onClick.AddListener(this, &FeedbackPanel::OnConfirmClick);
+    if (auto* button = _confirmButton.Get())
+        button->onClick.AddListener(this, &FeedbackPanel::OnConfirmClick);
     // Starts hidden; the scene keeps the object active at load so that this first frame comes.
     gameObject().SetActive(false);
 }
@@ -35,7 +36,9 @@ bool FeedbackPanel::IsActive() const {
     return panel && panel->activeSelf();
 }
 
-void FeedbackPanel::OnConfirmClick() { StartCoroutine(ConfirmRoutine()); }
+void FeedbackPanel::OnConfirmClick() {
+    StartCoroutine(ConfirmRoutine());
+}
 
 Routine FeedbackPanel::ConfirmRoutine() {
     if (auto* indicator = _choiceIndicator.Get()) indicator->SetActive(true);

@@ -17,7 +17,9 @@ TESS_COMPONENT(FloatingText);
 
 // ---- one toast ----
 
-void FloatingTextItem::Awake() { FindParts(); }
+void FloatingTextItem::Awake() {
+    FindParts();
+}
 
 void FloatingTextItem::FindParts() {
     if (!_text) _text = GetComponentInChildren<Label>(true);
@@ -48,7 +50,8 @@ void FloatingTextItem::Show(const std::string& text, const RectTransform* anchor
     if (!anchor) {
         rt->anchoredPosition = {0, START_OFFSET};
     } else if (Vector2 screen = anchor->position().xy();
-               canvasRt && RectTransformUtility::ScreenPointToLocalPointInRectangle(*canvasRt, screen, nullptr, local)) {
+               canvasRt &&
+               RectTransformUtility::ScreenPointToLocalPointInRectangle(*canvasRt, screen, nullptr, local)) {
         rt->anchoredPosition = local + Vector2{0, START_OFFSET};
     } else {
         rt->SetPosition({screen.x, screen.y + START_OFFSET, 0});
@@ -70,7 +73,8 @@ void FloatingTextItem::Update() {
     if (_elapsed < _duration) return;
 
     _playing = false;
-    if (auto* service = gameObject().GetComponentInParent<FloatingText>()) service->ReturnToPool(this);
+    if (auto* service = gameObject().GetComponentInParent<FloatingText>())
+        service->ReturnToPool(this);
     else
         GameObject::Destroy(&gameObject());
 }
@@ -156,7 +160,8 @@ FloatingTextItem* FloatingText::TakeItem() {
     return MakeItem();
 }
 
-void FloatingText::ShowItem(const std::string& text, const RectTransform* anchor, Color color, float fontSize) {
+void FloatingText::ShowItem(const std::string& text, const RectTransform* anchor, Color color,
+                            float fontSize) {
     if (auto* item = TakeItem()) item->Show(text, anchor, _duration, _floatDistance, color, fontSize);
 }
 

@@ -24,8 +24,8 @@ public:
     void Awake() override;
     void Update() override;
 
-    void Show(const std::string& text, const engine::RectTransform* anchor, float duration, float floatDistance,
-              engine::Color color, float fontSize);
+    void Show(const std::string& text, const engine::RectTransform* anchor, float duration,
+              float floatDistance, engine::Color color, float fontSize);
     bool IsPlaying() const { return _playing; }
     engine::Label* TextElement() const { return _text.Get(); }
     engine::RectTransform* Element() const { return _rt.Get(); }
@@ -67,7 +67,8 @@ private:
     void MakeBuiltInTemplate();
     FloatingTextItem* MakeItem();
     FloatingTextItem* TakeItem();
-    void ShowItem(const std::string& text, const engine::RectTransform* anchor, engine::Color color, float fontSize);
+    void ShowItem(const std::string& text, const engine::RectTransform* anchor, engine::Color color,
+                  float fontSize);
 
     static inline engine::Ref<FloatingText> _instance;
     std::deque<engine::Ref<FloatingTextItem>> _pool;
@@ -76,8 +77,8 @@ private:
 
     std::shared_ptr<engine::Prefab> _prefab; // a custom toast; empty: the built-in one
     int _poolSize = 8;
-    float _duration = 1.2f;      // lifetime of one toast
-    float _floatDistance = 60;   // how far it rises over that time
+    float _duration = 1.2f;    // lifetime of one toast
+    float _floatDistance = 60; // how far it rises over that time
 
     TESS_FIELDS(FloatingText, _prefab, _poolSize, _duration, _floatDistance)
 };

@@ -26,7 +26,9 @@ int LevelNode::LevelIdFor(int levelId, std::string_view objectName) {
     return levelId;
 }
 
-int LevelNode::LevelId() const { return LevelIdFor(_levelId, gameObject().name()); }
+int LevelNode::LevelId() const {
+    return LevelIdFor(_levelId, gameObject().name());
+}
 
 void LevelNode::Setup(int levelId, bool unlocked, bool completed, LevelSelectionManager* manager) {
     _levelId = levelId;
@@ -60,6 +62,6 @@ void LevelNode::OnPointerClick(const PointerEventData&) {
         manager->OnNodeClicked(LevelId());
         return;
     }
-    FloatingText::Show(LOCKED_TOAST, gameObject().GetComponent<RectTransform>(), LevelSelectionManager::TOAST_COLOR,
-                       LevelSelectionManager::TOAST_FONT_SIZE);
+    FloatingText::Show(LOCKED_TOAST, gameObject().GetComponent<RectTransform>(),
+                       LevelSelectionManager::TOAST_COLOR, LevelSelectionManager::TOAST_FONT_SIZE);
 }

@@ -23,7 +23,9 @@ ProgressManager* Progress() {
 
 // ---- the usage-time label: a snapshot, written when the map is enabled and in its first frame ----
 
-void LevelSelectionManager::OnEnable() { RefreshTimeLabel(); }
+void LevelSelectionManager::OnEnable() {
+    RefreshTimeLabel();
+}
 
 void LevelSelectionManager::RefreshTimeLabel() {
     Label* label = _timeCostText.Get();
@@ -39,7 +41,8 @@ void LevelSelectionManager::RefreshTimeLabel() {
 
 void LevelSelectionManager::Start() {
     if (auto* panel = _previewPanel.Get()) panel->SetActive(false);
-    if (auto* start = _startButton.Get()) start->onClick.AddListener(this, &LevelSelectionManager::OnStartClicked);
+    if (auto* start = _startButton.Get())
+        start->onClick.AddListener(this, &LevelSelectionManager::OnStartClicked);
 
     levels_ = _levelConfig ? _levelConfig->levels : std::vector<LevelData>{};
 
@@ -173,8 +176,10 @@ void LevelSelectionManager::OnStartClicked() {
         Log::Warning("[LevelSelection] Level " + std::to_string(levelId) + " is locked");
         return;
     }
-    if (levelId == LevelNode::TROPHY_ID) gm->GoToResult();
-    else gm->GoToLevel(levelId);
+    if (levelId == LevelNode::TROPHY_ID)
+        gm->GoToResult();
+    else
+        gm->GoToLevel(levelId);
 }
 
 // ---- function buttons ----
@@ -188,9 +193,12 @@ void LevelSelectionManager::OnSoundClicked() {
     ToastAbove(sound->SoundEnabled() ? "Sound On" : "Sound Off", "FuncBtns/SoundBtn");
 }
 
-void LevelSelectionManager::OnLanguageClicked() { ToastAbove("Language feature not available", "FuncBtns/LanguageBtn"); }
+void LevelSelectionManager::OnLanguageClicked() {
+    ToastAbove("Language feature not available", "FuncBtns/LanguageBtn");
+}
 
 void LevelSelectionManager::ToastAbove(const std::string& text, const std::string& path) {
     GameObject* anchor = gameObject().Find(path);
-    FloatingText::Show(text, anchor ? anchor->GetComponent<RectTransform>() : nullptr, TOAST_COLOR, TOAST_FONT_SIZE);
+    FloatingText::Show(text, anchor ? anchor->GetComponent<RectTransform>() : nullptr, TOAST_COLOR,
+                       TOAST_FONT_SIZE);
 }

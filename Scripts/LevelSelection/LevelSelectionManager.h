@@ -69,6 +69,7 @@ private:
     int selectedLevelId_ = 0;
     engine::Ref<engine::Image> soundBtnImage_;
 
-    TESS_FIELDS(LevelSelectionManager, _levelConfig, _previewPanel, _previewTitle, _previewPinyin, _previewDescription,
-                _previewDescriptionEn, _previewLevelNumber, _startButton, _nameText, _timeCostText, _levelNodes)
+    TESS_FIELDS(LevelSelectionManager, _levelConfig, _previewPanel, _previewTitle, _previewPinyin,
+                _previewDescription, _previewDescriptionEn, _previewLevelNumber, _startButton, _nameText,
+                _timeCostText, _levelNodes)
 };

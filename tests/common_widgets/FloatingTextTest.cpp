@@ -93,7 +93,8 @@ TEST_F(FloatingTextTest, AToastRisesAndFadesLinearlyOverItsLifetime) {
 }
 
 TEST_F(FloatingTextTest, TheNinthToastMakesANewItemThatJoinsThePool) {
-    for (int i = 0; i < 9; ++i) FloatingText::Show("toast " + std::to_string(i), anchor);
+    for (int i = 0; i < 9; ++i)
+        FloatingText::Show("toast " + std::to_string(i), anchor);
     FloatingText* service = FloatingText::Instance();
     EXPECT_EQ(Playing().size(), 9u);
     EXPECT_EQ(service->ItemCount(), 9u);
@@ -155,7 +156,8 @@ TEST_F(FloatingTextTest, ToastsNeverTakeTaps) {
     auto hits = EventSystem::RaycastAll(middle);
     ASSERT_FALSE(hits.empty());
     EXPECT_EQ(hits[0].gameObject, button);
-    for (auto& hit : hits) EXPECT_EQ(hit.gameObject->GetComponentInParent<FloatingText>(), nullptr);
+    for (auto& hit : hits)
+        EXPECT_EQ(hit.gameObject->GetComponentInParent<FloatingText>(), nullptr);
     Tap(middle);
     EXPECT_EQ(clicks, 1);
 }

@@ -28,17 +28,53 @@ TEST_F(PointerPressTest, OnlyTheBeginningOfALeftOrRightPressOrOfThePrimaryTouch)
         std::optional<Vector2> expected;
     };
     const Case cases[] = {
-        {"left press", [] { Input::QueueMouseButton(MouseButton::Left, true, {10, 20}); }, Vector2{10, 20}},
+        {"left press",
+         [] {
+             Input::QueueMouseButton(MouseButton::Left, true, {10, 20});
+         },
+         Vector2{10, 20}},
         {"left held", [] {}, std::nullopt},
-        {"left released", [] { Input::QueueMouseButton(MouseButton::Left, false, {10, 20}); }, std::nullopt},
-        {"right press", [] { Input::QueueMouseButton(MouseButton::Right, true, {30, 40}); }, Vector2{30, 40}},
-        {"right released", [] { Input::QueueMouseButton(MouseButton::Right, false, {30, 40}); }, std::nullopt},
-        {"middle press", [] { Input::QueueMouseButton(MouseButton::Middle, true, {50, 60}); }, std::nullopt},
-        {"middle released", [] { Input::QueueMouseButton(MouseButton::Middle, false, {50, 60}); }, std::nullopt},
-        {"mouse moved", [] { Input::QueueMouseMove({70, 80}); }, std::nullopt},
-        {"touch began", [] { Input::QueuePrimaryTouch(true, {90, 100}); }, Vector2{90, 100}},
+        {"left released",
+         [] {
+             Input::QueueMouseButton(MouseButton::Left, false, {10, 20});
+         },
+         std::nullopt},
+        {"right press",
+         [] {
+             Input::QueueMouseButton(MouseButton::Right, true, {30, 40});
+         },
+         Vector2{30, 40}},
+        {"right released",
+         [] {
+             Input::QueueMouseButton(MouseButton::Right, false, {30, 40});
+         },
+         std::nullopt},
+        {"middle press",
+         [] {
+             Input::QueueMouseButton(MouseButton::Middle, true, {50, 60});
+         },
+         std::nullopt},
+        {"middle released",
+         [] {
+             Input::QueueMouseButton(MouseButton::Middle, false, {50, 60});
+         },
+         std::nullopt},
+        {"mouse moved",
+         [] {
+             Input::QueueMouseMove({70, 80});
+         },
+         std::nullopt},
+        {"touch began",
+         [] {
+             Input::QueuePrimaryTouch(true, {90, 100});
+         },
+         Vector2{90, 100}},
         {"touch held", [] {}, std::nullopt},
-        {"touch ended", [] { Input::QueuePrimaryTouch(false, {90, 100}); }, std::nullopt},
+        {"touch ended",
+         [] {
+             Input::QueuePrimaryTouch(false, {90, 100});
+         },
+         std::nullopt},
         {"mouse and touch together",
          [] {
              Input::QueuePrimaryTouch(true, {200, 200});

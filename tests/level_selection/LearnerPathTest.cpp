@@ -52,7 +52,8 @@ protected:
         EXPECT_TRUE(renderer->SavePng(std::string(TESS_SCREENSHOT_DIR) + "/" + name));
     }
     void CompleteLevels(int upTo) {
-        for (int id = 1; id <= upTo; ++id) GameManager::Instance()->Progress()->CompleteLevel(id);
+        for (int id = 1; id <= upTo; ++id)
+            GameManager::Instance()->Progress()->CompleteLevel(id);
     }
 };
 
@@ -77,7 +78,8 @@ TEST_F(LearnerPathTest, ANewLearnerPlaysAndFindsEverythingKeptAtTheNextStart) {
     Screenshot("map.png");
 
     TapOn(std::string(NODES) + "Node3");
-    EXPECT_EQ(maptest::ToastTexts(), (std::vector<std::string>{"Locked. Complete the prerequisite level(s) first."}));
+    EXPECT_EQ(maptest::ToastTexts(),
+              (std::vector<std::string>{"Locked. Complete the prerequisite level(s) first."}));
     EXPECT_FALSE(PreviewShown());
 
     TapOn(std::string(NODES) + "Node1");
@@ -164,7 +166,8 @@ TEST_F(LearnerPathTest, WithAllFourLevelsDoneTheTrophyOpensTheReviewAndTheClockS
 
     LogIn();
     EXPECT_EQ(MarksOf("NodeTrophy"), (Marks{false, true, true}));
-    for (const char* done : {"Node1", "Node2", "Node3", "Node4"}) EXPECT_EQ(MarksOf(done), (Marks{true, false, false}));
+    for (const char* done : {"Node1", "Node2", "Node3", "Node4"})
+        EXPECT_EQ(MarksOf(done), (Marks{true, false, false}));
     const std::string shown = TimeLabel();
     const float stored = PlayerPrefs::GetFloat("user_Mei/app_total_time");
     EXPECT_GT(stored, 2);

@@ -16,10 +16,11 @@ TEST(LevelNodeIdTest, TheSettingInRangeWinsElseTheNameDecides) {
         int expected;
     };
     const Case cases[] = {
-        {"NodeTrophy", 0, 5}, {"Node2", 7, 2},   {"Node9", 0, 0},      {"Node3", 3, 3},  {"Node5", 0, 5},
-        {"Node1", 4, 4},      {"NodeTrophy", 2, 2}, {"Node0", 0, 0},   {"Node", 0, 0},   {"Node3b", 0, 0},
-        {"Node-2", 0, 0},     {"Node03", 0, 3},  {"Trophy", 0, 0},     {"Other", 9, 9},  {"node2", -1, -1},
-        {"NodeTrophy", 6, 5}, {"Node4", -3, 4},  {"Node99999999999", 0, 0},
+        {"NodeTrophy", 0, 5}, {"Node2", 7, 2},           {"Node9", 0, 0},      {"Node3", 3, 3},
+        {"Node5", 0, 5},      {"Node1", 4, 4},           {"NodeTrophy", 2, 2}, {"Node0", 0, 0},
+        {"Node", 0, 0},       {"Node3b", 0, 0},          {"Node-2", 0, 0},     {"Node03", 0, 3},
+        {"Trophy", 0, 0},     {"Other", 9, 9},           {"node2", -1, -1},    {"NodeTrophy", 6, 5},
+        {"Node4", -3, 4},     {"Node99999999999", 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.levelId));
@@ -76,10 +77,12 @@ TEST_F(LevelNodeTest, MissingMarksAreSkipped) {
 TEST_F(LevelNodeTest, ATapOpensThePreviewOrShowsTheLockedToast) {
     // Fresh progress: level 1 open, level 2 locked.
     TapOn("Canvas/Map/LevelNodes/Node2");
-    EXPECT_EQ(maptest::ToastTexts(), (std::vector<std::string>{"Locked. Complete the prerequisite level(s) first."}));
+    EXPECT_EQ(maptest::ToastTexts(),
+              (std::vector<std::string>{"Locked. Complete the prerequisite level(s) first."}));
     EXPECT_EQ(map->SelectedLevel(), nullptr);
     // Black, size 28, rising from 30 above the node's own point.
-    FloatingTextItem* toast = FloatingText::Instance()->GetComponentsInChildren<FloatingTextItem>(true).front();
+    FloatingTextItem* toast =
+        FloatingText::Instance()->GetComponentsInChildren<FloatingTextItem>(true).front();
     for (auto* item : FloatingText::Instance()->GetComponentsInChildren<FloatingTextItem>(true))
         if (item->IsPlaying()) toast = item;
     EXPECT_EQ(toast->TextElement()->color, Color::Black());

@@ -34,7 +34,8 @@ protected:
     GameObject* Preview() { return Find("Canvas/Map/Preview"); }
     bool PreviewShown() { return Preview()->activeSelf(); }
     void CompleteLevels(int upTo) {
-        for (int id = 1; id <= upTo; ++id) GameManager::Instance()->Progress()->CompleteLevel(id);
+        for (int id = 1; id <= upTo; ++id)
+            GameManager::Instance()->Progress()->CompleteLevel(id);
     }
     // Taps the start button and lets any scene change run to its end.
     std::string Start() {
@@ -69,7 +70,8 @@ TEST_F(LevelSelectionManagerTest, NodesShowTheStoredProgress) {
     }
     // Set up by the ids their names give (every node's own setting is 0).
     std::vector<int> ids;
-    for (auto& node : map->LevelNodes()) ids.push_back(node->LevelId());
+    for (auto& node : map->LevelNodes())
+        ids.push_back(node->LevelId());
     EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5}));
 
     CompleteLevels(4);
@@ -141,7 +143,8 @@ TEST_F(LevelSelectionManagerTest, EntriesAreLookedUpWithABoundsCheck) {
             SCOPED_TRACE(id);
             log.Clear();
             map->OnNodeClicked(id);
-            EXPECT_TRUE(log.Contains(LogLevel::Error, "[LevelSelection] No map entry for level " + std::to_string(id)));
+            EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                     "[LevelSelection] No map entry for level " + std::to_string(id)));
             EXPECT_FALSE(PreviewShown());
             EXPECT_EQ(map->SelectedLevel(), nullptr);
             TapOn("Canvas/Map/Preview/Start");
@@ -195,7 +198,8 @@ TEST_F(LevelSelectionManagerTest, WithoutAGameManagerNothingOpens) {
     map = Get<LevelSelectionManager>("Canvas/Map");
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[LevelSelection] No GameManager"));
     EXPECT_EQ(Get<Label>("Canvas/Map/Name")->text, "Authored");
-    for (auto& node : map->LevelNodes()) EXPECT_FALSE(node->IsInteractable());
+    for (auto& node : map->LevelNodes())
+        EXPECT_FALSE(node->IsInteractable());
     map->OnNodeClicked(1);
     EXPECT_FALSE(PreviewShown());
     TapOn("Canvas/Map/FuncBtns/SoundBtn");

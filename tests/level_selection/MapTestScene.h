@@ -44,16 +44,21 @@ inline std::string MapScene(const MapOptions& o = {}) {
     std::string manager = R"({"type": "LevelSelectionManager", )" +
                           (o.config.empty() ? std::string() : R"("_levelConfig": ")" + o.config + R"(", )") +
                           R"("_previewPanel": ")" + p + R"(", "_previewTitle": ")" + p + R"(/Title",
-        "_previewPinyin": ")" + p + R"(/Pinyin", "_previewDescription": ")" + p + R"(/Description",
-        "_previewDescriptionEn": ")" + p + R"(/DescriptionEn", "_previewLevelNumber": ")" + p + R"(/Number",
-        "_startButton": ")" + p + R"(/Start", "_nameText": "Canvas/Map/Name", "_timeCostText": "Canvas/Map/Time"})";
+        "_previewPinyin": ")" +
+                          p + R"(/Pinyin", "_previewDescription": ")" + p + R"(/Description",
+        "_previewDescriptionEn": ")" +
+                          p + R"(/DescriptionEn", "_previewLevelNumber": ")" + p + R"(/Number",
+        "_startButton": ")" +
+                          p +
+                          R"(/Start", "_nameText": "Canvas/Map/Name", "_timeCostText": "Canvas/Map/Time"})";
     std::string children = R"({"name": "Name", "rect": {"pos": [-500, 320], "size": [200, 40]},
             "components": [{"type": "Label", "text": "Authored"}]},
         {"name": "Time", "rect": {"pos": [0, 320], "size": [400, 40]}, "components": [{"type": "Label"}]})";
     if (o.nodes)
-        children += R"(, {"name": "LevelNodes", "rect": {"stretch": true}, "children": [)" + Node("Node1", 0, -400, -100) +
-                    ", " + Node("Node2", 0, -200, 100) + ", " + Node("Node3", 0, 0, -100) + ", " +
-                    Node("Node4", 0, 200, 100) + ", " + Node("NodeTrophy", 0, 400, -100) + "]}";
+        children += R"(, {"name": "LevelNodes", "rect": {"stretch": true}, "children": [)" +
+                    Node("Node1", 0, -400, -100) + ", " + Node("Node2", 0, -200, 100) + ", " +
+                    Node("Node3", 0, 0, -100) + ", " + Node("Node4", 0, 200, 100) + ", " +
+                    Node("NodeTrophy", 0, 400, -100) + "]}";
     if (o.funcButtons)
         children += R"(, {"name": "FuncBtns", "rect": {"pos": [550, 320], "size": [160, 60]}, "children": [
             {"name": "SoundBtn", "rect": {"pos": [-40, 0], "size": [60, 60]}, "components": [{"type": "Image"}, {"type": "Button"}]},

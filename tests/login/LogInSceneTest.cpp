@@ -33,8 +33,8 @@ TEST_F(LogInSceneTest, ANicknameIsTrimmedStoredAndOpensTheMap) {
         const char* typed;
         const char* stored; // nullptr: nothing happens
     };
-    const Case cases[] = {{"  小明  ", "小明"},   {"\t Mei\u3000", "Mei"}, {"Li Hua", "Li Hua"},
-                          {"   ", nullptr},      {"", nullptr},         {"\u3000\t", nullptr}};
+    const Case cases[] = {{"  小明  ", "小明"}, {"\t Mei\u3000", "Mei"}, {"Li Hua", "Li Hua"},
+                          {"   ", nullptr},     {"", nullptr},           {"\u3000\t", nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         PlayerPrefs::SetString("last_nickname", "Old");

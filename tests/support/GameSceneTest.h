@@ -83,7 +83,8 @@ protected:
     static engine::GameObject* Find(const std::string& path) {
         auto slash = path.find('/');
         std::string root = path.substr(0, slash);
-        for (engine::Scene* scene : {engine::SceneManager::ActiveScene(), engine::SceneManager::PersistentScene()}) {
+        for (engine::Scene* scene :
+             {engine::SceneManager::ActiveScene(), engine::SceneManager::PersistentScene()}) {
             engine::GameObject* go = scene ? scene->FindRoot(root) : nullptr;
             if (!go) continue;
             if (slash == std::string::npos) return go;
@@ -127,7 +128,8 @@ protected:
     }
     // Steps frames (1/60 s) until the active scene is `name`, for at most `maxFrames`.
     static bool StepUntilScene(const std::string& name, int maxFrames = 240) {
-        for (int i = 0; i < maxFrames && ActiveSceneName() != name; ++i) Frames(1);
+        for (int i = 0; i < maxFrames && ActiveSceneName() != name; ++i)
+            Frames(1);
         return ActiveSceneName() == name;
     }
 
