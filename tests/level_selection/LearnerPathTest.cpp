@@ -24,7 +24,7 @@ class LearnerPathTest : public testsupport::GameSceneTest {
 protected:
     // From the first scene of the game to the map's first frame; without `typed` the learner
     // confirms the nickname that the field shows.
-    void LogIn(const std::string& typed = "") {
+    void LogIn(const std::string& typed = "", const std::string& screenshot = "") {
         ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
         Frames(1);
         if (!typed.empty()) {
@@ -32,6 +32,7 @@ protected:
             Input::QueueText(typed);
             Frames(1);
         }
+        if (!screenshot.empty()) Screenshot(screenshot);
         TapOn("Canvas/Card/LogInButton");
         Frames(1);
         ASSERT_EQ(ActiveSceneName(), "LevelSelectionScene");
@@ -62,7 +63,7 @@ TEST_F(LearnerPathTest, ANewLearnerPlaysAndFindsEverythingKeptAtTheNextStart) {
     Frames(1);
     EXPECT_EQ(Get<InputField>("Canvas/Card/NicknameInput")->text(), "");
     Screenshot("login.png");
-    LogIn("  小明 ");
+    LogIn("  小明 ", "login_typed.png");
 
     // The map: the nickname, the usage time, level 1 open and the rest locked.
     GameManager* gm = GameManager::Instance();
