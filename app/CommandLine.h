@@ -7,7 +7,7 @@ namespace app {
 struct Options {
     std::string scene = "LogInScene"; // the first scene of the game
     bool headless = false;
-    long frames = -1; // -1: until the window closes
+    long frames = -1;       // -1: until the window closes
     std::string screenshot; // PNG of the last frame; empty: none
 };
 

@@ -54,8 +54,9 @@ struct Window {
         return {x * sx, static_cast<float>(engine::Screen::height()) - y * sy};
     }
     static engine::MouseButton ButtonOf(Uint8 b) {
-        return b == SDL_BUTTON_RIGHT ? engine::MouseButton::Right
-                                     : b == SDL_BUTTON_MIDDLE ? engine::MouseButton::Middle : engine::MouseButton::Left;
+        return b == SDL_BUTTON_RIGHT    ? engine::MouseButton::Right
+               : b == SDL_BUTTON_MIDDLE ? engine::MouseButton::Middle
+                                        : engine::MouseButton::Left;
     }
 
     // Window events become the engine's pause, focus and quit notifications; pointer, text and
@@ -65,28 +66,45 @@ struct Window {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-            case SDL_QUIT: engine::Application::RequestQuit(); break;
+            case SDL_QUIT:
+                engine::Application::RequestQuit();
+                break;
             case SDL_WINDOWEVENT:
                 switch (e.window.event) {
-                case SDL_WINDOWEVENT_FOCUS_GAINED: engine::Application::NotifyFocus(true); break;
-                case SDL_WINDOWEVENT_FOCUS_LOST: engine::Application::NotifyFocus(false); break;
-                case SDL_WINDOWEVENT_MINIMIZED: engine::Application::NotifyPause(true); break;
-                case SDL_WINDOWEVENT_RESTORED: engine::Application::NotifyPause(false); break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
-                default: break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    engine::Application::NotifyFocus(true);
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    engine::Application::NotifyFocus(false);
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    engine::Application::NotifyPause(true);
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    engine::Application::NotifyPause(false);
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    UpdateScreenSize();
+                    break;
+                default:
+                    break;
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID) break; // the touch itself is reported
-                Input::QueueMouseButton(ButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
-                                        ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                Input::QueueMouseButton(
+                    ButtonOf(e.button.button), e.type == SDL_MOUSEBUTTONDOWN,
+                    ToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                Input::QueueMouseMove(ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                Input::QueueMouseMove(
+                    ToScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
-            case SDL_MOUSEWHEEL: Input::QueueScroll(e.wheel.preciseY, Input::mousePosition()); break;
+            case SDL_MOUSEWHEEL:
+                Input::QueueScroll(e.wheel.preciseY, Input::mousePosition());
+                break;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:
             case SDL_FINGERMOTION: {
@@ -106,22 +124,42 @@ struct Window {
                 }
                 break;
             }
-            case SDL_TEXTINPUT: Input::QueueText(e.text.text); break;
+            case SDL_TEXTINPUT:
+                Input::QueueText(e.text.text);
+                break;
             case SDL_KEYDOWN:
                 switch (e.key.keysym.sym) {
-                case SDLK_BACKSPACE: Input::QueueKey(engine::Key::Backspace); break;
-                case SDLK_DELETE: Input::QueueKey(engine::Key::Delete); break;
+                case SDLK_BACKSPACE:
+                    Input::QueueKey(engine::Key::Backspace);
+                    break;
+                case SDLK_DELETE:
+                    Input::QueueKey(engine::Key::Delete);
+                    break;
                 case SDLK_RETURN:
-                case SDLK_KP_ENTER: Input::QueueKey(engine::Key::Return); break;
-                case SDLK_ESCAPE: Input::QueueKey(engine::Key::Escape); break;
-                case SDLK_LEFT: Input::QueueKey(engine::Key::Left); break;
-                case SDLK_RIGHT: Input::QueueKey(engine::Key::Right); break;
-                case SDLK_HOME: Input::QueueKey(engine::Key::Home); break;
-                case SDLK_END: Input::QueueKey(engine::Key::End); break;
-                default: break;
+                case SDLK_KP_ENTER:
+                    Input::QueueKey(engine::Key::Return);
+                    break;
+                case SDLK_ESCAPE:
+                    Input::QueueKey(engine::Key::Escape);
+                    break;
+                case SDLK_LEFT:
+                    Input::QueueKey(engine::Key::Left);
+                    break;
+                case SDLK_RIGHT:
+                    Input::QueueKey(engine::Key::Right);
+                    break;
+                case SDLK_HOME:
+                    Input::QueueKey(engine::Key::Home);
+                    break;
+                case SDLK_END:
+                    Input::QueueKey(engine::Key::End);
+                    break;
+                default:
+                    break;
                 }
                 break;
-            default: break;
+            default:
+                break;
             }
         }
     }
@@ -176,7 +214,8 @@ int RunGame(const Options& options) {
                 if (dt > 0.25f) dt = 0.25f; // after a stall, don't leap the game clock
             }
             engine::Application::Step(dt);
-            if (lastFrame && !options.screenshot.empty() && (!ui || !ui->SavePng(options.screenshot))) status = 1;
+            if (lastFrame && !options.screenshot.empty() && (!ui || !ui->SavePng(options.screenshot)))
+                status = 1;
             if (!options.headless) {
                 SDL_RenderPresent(window.renderer);
                 int fps = engine::Application::TargetFrameRate();

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
 """Writes the seed corpora of the fuzz targets (small, hand-made inputs of each format)."""
+import base64
 import gzip
 import os
 import struct
@@ -38,3 +39,9 @@ put("wav", "raw_pcm", bytes(100))
 put("transcript", "plain", js)
 put("transcript", "escapes", b'{"result":{"text":"a\\"b\\\\c\\nd"}}')
 put("transcript", "text_before_result", b'{"text":"x","result":{}}')
+
+mp3ish = base64.b64encode(b"\xff\xfb\x90\x64" + bytes(60)).decode()
+put("tts_reply", "two_events", ('data: {"code":0,"message":"","data":"' + mp3ish + '"}\n\n'
+                                'data: {"code":20000000,"message":"ok","data":null}\n\n').encode())
+put("tts_reply", "error_event", b'data: {"code":45000000,"message":"quota","data":null}\n\n')
+put("tts_reply", "crlf_and_comments", (': keep-alive\r\nevent: x\r\ndata: {"code":0,"data":"' + mp3ish + '"}\r\n\r\n').encode())

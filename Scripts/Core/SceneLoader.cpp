@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Canvas.h"
 
 using namespace engine;
 
@@ -14,9 +15,10 @@ TESS_COMPONENT(SceneLoader);
 void SceneLoader::Awake() {
     // An overlay set in the scene keeps its authored opacity and input blocking.
     if (fadeCanvas) return;
+    // A full-screen layer above every scene's own. It shows nothing of its own and must never
+    // swallow taps meant for the scene.
     GameObject* overlay = GameObject::Create(FADE_CANVAS_NAME, &gameObject());
-    // The overlay shows nothing of its own; it must never swallow taps meant for the scene.
-    // TODO(ui): add the full-screen Canvas with sortingOrder FADE_SORT_ORDER once engine/ui has it.
+    overlay->AddComponent<Canvas>()->sortingOrder = FADE_SORT_ORDER;
     auto* group = overlay->AddComponent<CanvasGroup>();
     group->alpha = 0;
     group->blocksRaycasts = false;

@@ -1,9 +1,9 @@
 #pragma once
 // Multicast events and owner-set callback slots.
 //
-// Handlers run in the order they were added, over a snapshot of the list, so a handler may add or
-// remove handlers (itself included) during a raise; a handler removed during a raise that has not
-// run yet is skipped. Handlers bound to an Object (a member function or a lambda with an owner)
+// Handlers run in the order they were added, over a snapshot of the list taken when the raise
+// begins (as a C# delegate is): a handler may add or remove handlers, itself included, during a
+// raise, and the change takes effect from the next raise. Handlers bound to an Object (a member function or a lambda with an owner)
 // are skipped once the owner is destroyed. Identity: a member handler is (object, member
 // function), so adding the same pair again and removing it behave as in C#; anonymous handlers
 // are removed by the id that Add returns.
@@ -45,10 +45,7 @@ public:
         for (auto it = handlers_.begin(); it != handlers_.end(); ++it)
             if ((*it)->id == id) return Erase(it);
     }
-    void Clear() {
-        for (auto& h : handlers_) h->removed = true;
-        handlers_.clear();
-    }
+    void Clear() { handlers_.clear(); }
     bool Empty() const { return handlers_.empty(); }
     size_t Count() const { return handlers_.size(); }
 
@@ -56,7 +53,6 @@ public:
         if (handlers_.empty()) return;
         auto snapshot = handlers_;
         for (auto& h : snapshot) {
-            if (h->removed) continue;
             if (h->hasOwner) {
                 auto life = h->owner.lock();
                 if (!life || !life->alive) continue;
@@ -75,7 +71,6 @@ private:
         Key key;
         bool hasOwner;
         std::weak_ptr<detail::Life> owner;
-        bool removed = false;
     };
 
     template <class M> static Key KeyOf(M method) {
@@ -99,10 +94,7 @@ private:
         handlers_.push_back(std::move(h));
         return nextId_;
     }
-    void Erase(typename std::vector<std::shared_ptr<Handler>>::iterator it) {
-        (*it)->removed = true;
-        handlers_.erase(it);
-    }
+    void Erase(typename std::vector<std::shared_ptr<Handler>>::iterator it) { handlers_.erase(it); }
 
     std::vector<std::shared_ptr<Handler>> handlers_;
     HandlerId nextId_ = 0;

@@ -89,38 +89,36 @@ void Lifecycle::RunStarts() {
     }
 }
 
-std::vector<Component*> Lifecycle::EnabledComponents() {
-    std::vector<Component*> out;
+namespace {
+// Visits the components of every active object, persistent scene first, in pre-order.
+template <class F> void forEachActiveComponent(F&& fn) {
     for (Scene* s : {SceneManager::PersistentScene(), SceneManager::ActiveScene()}) {
         if (!s) continue;
-        for (auto& root : s->roots_)
+        for (GameObject* root : s->RootObjects())
             root->VisitTree(
                 [&](GameObject* go) {
-                    if (!go->activeSelf_ || go->destroyQueued_) return false;
-                    for (auto& c : go->components_)
-                        if (c->onEnabled_ && c->IsAlive()) out.push_back(c.get());
+                    for (auto& c : go->Components()) fn(c.get());
                     return true;
                 },
                 false);
     }
+}
+} // namespace
+
+std::vector<Component*> Lifecycle::EnabledComponents() {
+    std::vector<Component*> out;
+    forEachActiveComponent([&](Component* c) {
+        if (c->onEnabled_ && c->IsAlive()) out.push_back(c);
+    });
     return out;
 }
 
 void Lifecycle::RunUpdates() {
     auto& list = updateList();
     list.clear();
-    for (Scene* s : {SceneManager::PersistentScene(), SceneManager::ActiveScene()}) {
-        if (!s) continue;
-        for (auto& root : s->roots_)
-            root->VisitTree(
-                [&](GameObject* go) {
-                    if (!go->activeSelf_ || go->destroyQueued_) return false;
-                    for (auto& c : go->components_)
-                        if (c->started_ && c->onEnabled_) list.push_back(c.get());
-                    return true;
-                },
-                false);
-    }
+    forEachActiveComponent([&](Component* c) {
+        if (c->started_ && c->onEnabled_) list.push_back(c);
+    });
     // Nothing is freed before the end of the frame, so the pointers stay valid; liveness and
     // enabled state are checked again because earlier updates may change them.
     for (size_t i = 0; i < list.size(); ++i) {

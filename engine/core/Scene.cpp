@@ -153,6 +153,13 @@ void SceneManager::RunPendingLoads() {
     }
 }
 
+void SceneManager::UnloadAll() {
+    auto& s = state();
+    s.pending.clear();
+    unload(s.active);
+    unload(s.persistent);
+}
+
 void SceneManager::DestroyEverything() {
     auto& s = state();
     s.pending.clear();

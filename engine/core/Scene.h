@@ -57,6 +57,10 @@ public:
 
     static bool SceneExists(const std::string& name);
 
+    // Destroys every object of both scenes with the usual callbacks (OnDisable, OnDestroy), so
+    // components can cancel their work; tests end with it.
+    static void UnloadAll();
+
 private:
     friend class Application;
     static void RunPendingLoads();

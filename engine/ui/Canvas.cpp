@@ -11,13 +11,16 @@
 namespace engine {
 TESS_COMPONENT(Camera);
 TESS_COMPONENT(Canvas);
+TESS_COMPONENT(GraphicRaycaster);
 
 Vector2 Camera::WorldToScreenPoint(Vector3 world) const {
     float z = zoom > 1e-6f ? zoom : 1;
     return (world.xy() - center) * z + Vector2(Screen::width() / 2.0f, Screen::height() / 2.0f);
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector2 screen) const { return Vector3(ScreenToWorld().Apply(screen)); }
+Vector3 Camera::ScreenToWorldPoint(Vector2 screen) const {
+    return Vector3(ScreenToWorld().Apply(screen));
+}
 
 Affine2 Camera::ScreenToWorld() const {
     float z = zoom > 1e-6f ? zoom : 1;
@@ -25,7 +28,9 @@ Affine2 Camera::ScreenToWorld() const {
            Affine2::Translate({-Screen::width() / 2.0f, -Screen::height() / 2.0f});
 }
 
-void Canvas::Awake() { gameObject().GetOrAddComponent<RectTransform>(); }
+void Canvas::Awake() {
+    gameObject().GetOrAddComponent<RectTransform>();
+}
 
 float Canvas::ScaleFactor() const {
     if (referenceResolution.x > 0 && referenceResolution.y > 0) {
@@ -91,7 +96,8 @@ std::vector<Canvas*> Canvas::RootCanvases() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* c : RootCanvases()) LayoutRebuilder::ForceRebuildLayoutImmediate(c->gameObject());
+    for (Canvas* c : RootCanvases())
+        LayoutRebuilder::ForceRebuildLayoutImmediate(c->gameObject());
 }
 
 namespace RectTransformUtility {
@@ -99,7 +105,8 @@ Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world) {
     return camera ? camera->WorldToScreenPoint(world) : world.xy();
 }
 
-bool ScreenPointToWorldPointInRectangle(const RectTransform&, Vector2 screen, const Camera* camera, Vector3& world) {
+bool ScreenPointToWorldPointInRectangle(const RectTransform&, Vector2 screen, const Camera* camera,
+                                        Vector3& world) {
     world = camera ? camera->ScreenToWorldPoint(screen) : Vector3(screen);
     return true;
 }

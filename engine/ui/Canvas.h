@@ -28,8 +28,9 @@ public:
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
 template <> struct EnumNames<RenderMode> {
     static constexpr bool defined = true;
-    static constexpr std::pair<RenderMode, const char*> names[] = {{RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
-                                                                   {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"}};
+    static constexpr std::pair<RenderMode, const char*> names[] = {
+        {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
+        {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"}};
 };
 
 class Canvas : public Component {
@@ -59,8 +60,13 @@ public:
     // Runs the layout pass of every canvas at once (layout groups, fitters, scroll views).
     static void ForceUpdateCanvases();
 
-    TESS_FIELDS(Canvas, renderMode, sortingOrder, worldCamera, referenceResolution, matchWidthOrHeight, scaleFactor)
+    TESS_FIELDS(Canvas, renderMode, sortingOrder, worldCamera, referenceResolution, matchWidthOrHeight,
+                scaleFactor)
 };
+
+// Marks a canvas that takes taps. Every root canvas is hit-tested already; scenes and code that
+// add this keep working and say what they mean.
+class GraphicRaycaster : public Component {};
 
 // Conversions between screen points, world points and element-local points.
 namespace RectTransformUtility {

@@ -144,15 +144,24 @@ void EventSystem::ProcessInput() {
         }
         if (e.pointerId != -1 && e.pointerId != 0) continue;
         switch (e.kind) {
-        case PointerEvent::Kind::Down: onDown(e.pointerId, e.position); break;
-        case PointerEvent::Kind::Move: onMove(e.pointerId, e.position); break;
-        case PointerEvent::Kind::Up: onUp(e.pointerId, e.position); break;
-        default: break;
+        case PointerEvent::Kind::Down:
+            onDown(e.pointerId, e.position);
+            break;
+        case PointerEvent::Kind::Move:
+            onMove(e.pointerId, e.position);
+            break;
+        case PointerEvent::Kind::Up:
+            onUp(e.pointerId, e.position);
+            break;
+        default:
+            break;
         }
     }
 }
 
-GameObject* EventSystem::currentSelectedGameObject() { return selected().Get(); }
+GameObject* EventSystem::currentSelectedGameObject() {
+    return selected().Get();
+}
 
 void EventSystem::SetSelectedGameObject(GameObject* obj) {
     GameObject* old = selected().Get();

@@ -1,5 +1,6 @@
 #include "engine/ui/Font.h"
 
+#include "engine/core/Content.h"
 #include "engine/core/Log.h"
 
 #include <cstdlib>
@@ -85,6 +86,31 @@ void lookUp() {
     Log::Info("[Font] using " + s.regular.path + " face " + std::to_string(s.regular.index));
 }
 } // namespace
+
+std::shared_ptr<FontAsset> FontAsset::LoadContent(const std::string& path, ReadContext& cx) {
+    std::string contentPath = path;
+    int index = 0;
+    if (auto hash = path.rfind('#'); hash != std::string::npos) {
+        const std::string digits = path.substr(hash + 1);
+        if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos ||
+            digits.size() > 3) {
+            cx.Problem("font '" + path + "': the face index after '#' must be a number");
+            return nullptr;
+        }
+        index = std::stoi(digits);
+        contentPath = path.substr(0, hash);
+    }
+    auto file = Content::Resolve(contentPath);
+    if (!file || !Content::Exists(contentPath)) {
+        cx.Problem("missing font file '" + contentPath + "'");
+        return nullptr;
+    }
+    auto font = std::make_shared<FontAsset>();
+    font->path_ = path;
+    font->file_ = file->string();
+    font->index_ = index;
+    return font;
+}
 
 FontFace Font::Regular() {
     lookUp();

@@ -7,18 +7,26 @@
 namespace engine {
 TESS_COMPONENT(Image);
 
-void Graphic::Awake() { gameObject().GetOrAddComponent<RectTransform>(); }
+void Graphic::Awake() {
+    gameObject().GetOrAddComponent<RectTransform>();
+}
 
-RectTransform* Graphic::rectTransform() const { return gameObject().GetComponent<RectTransform>(); }
+RectTransform* Graphic::rectTransform() const {
+    return gameObject().GetComponent<RectTransform>();
+}
 
-Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 const Material& Graphic::materialForRendering() const {
     static const Material defaultMaterial;
     return material ? *material : defaultMaterial;
 }
 
-bool Graphic::IsRaycastLocationValid(Vector2, const Camera*) const { return true; }
+bool Graphic::IsRaycastLocationValid(Vector2, const Camera*) const {
+    return true;
+}
 
 void Image::SetNativeSize() {
     auto* rt = rectTransform();

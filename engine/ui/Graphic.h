@@ -17,8 +17,8 @@ class Canvas;
 class Graphic : public Component {
 public:
     Color color = Color::White();
-    bool raycastTarget = true;            // receives taps
-    std::shared_ptr<Material> material;   // none: the default UI shader
+    bool raycastTarget = true;          // receives taps
+    std::shared_ptr<Material> material; // none: the default UI shader
 
     void Awake() override;
     RectTransform* rectTransform() const;

@@ -16,7 +16,7 @@ enum class Key { Backspace, Delete, Return, Escape, Left, Right, Home, End };
 struct PointerEvent {
     enum class Kind { Down, Up, Move, Scroll };
     Kind kind;
-    int pointerId;   // -1 left mouse button, -2 right, -3 middle, 0 primary touch
+    int pointerId; // -1 left mouse button, -2 right, -3 middle, 0 primary touch
     Vector2 position;
     float scroll = 0; // Scroll: lines, positive away from the user
 };
@@ -59,7 +59,7 @@ private:
     static inline std::vector<PointerEvent> queued_, frameEvents_;
     static inline std::string queuedText_, frameText_;
     static inline std::vector<Key> queuedKeys_, frameKeys_;
-    static inline Vector2 mousePosition_{}, touchPosition_{};
+    static inline Vector2 mousePosition_{}, mouseLatest_{}, touchPosition_{};
     static inline bool mousePresent_ = true, touchPresent_ = false;
     static inline bool held_[3] = {false, false, false};
     static inline bool down_[3] = {false, false, false}, up_[3] = {false, false, false};

@@ -48,7 +48,8 @@ void InputField::DeactivateInputField() {
     if (!focused_) return;
     focused_ = false;
     Refresh();
-    if (EventSystem::currentSelectedGameObject() == &gameObject()) EventSystem::SetSelectedGameObject(nullptr);
+    if (EventSystem::currentSelectedGameObject() == &gameObject())
+        EventSystem::SetSelectedGameObject(nullptr);
     onEndEdit.Invoke(_text);
 }
 
@@ -58,7 +59,9 @@ void InputField::OnSelect() {
     Refresh();
 }
 
-void InputField::OnDeselect() { DeactivateInputField(); }
+void InputField::OnDeselect() {
+    DeactivateInputField();
+}
 
 void InputField::OnDisable() {
     if (focused_) DeactivateInputField();

@@ -21,7 +21,7 @@ public:
     Event<const std::string&> onEndEdit;
 
     const std::string& text() const { return _text; }
-    void SetText(const std::string& value);           // raises onValueChanged when it changes
+    void SetText(const std::string& value); // raises onValueChanged when it changes
     void SetTextWithoutNotify(const std::string& value);
     bool isFocused() const { return focused_; }
     void ActivateInputField();

@@ -12,6 +12,10 @@ Vector2 AlignmentFactors(TextAnchor a) {
 
 TextStyle Label::StyleFor(float wrapWidth) const {
     TextStyle s;
+    if (font) {
+        s.fontFile = font->file();
+        s.fontIndex = font->faceIndex();
+    }
     s.fontSize = fontSize;
     s.bold = fontStyle == FontStyle::Bold;
     s.richText = richText;

@@ -4,6 +4,7 @@
 // breaks ('\n', and wrapping at the element's width when `wrap` is on) and rich-text colour and
 // bold tags. The label is rasterised again only when its text or style changes (or the canvas
 // scale does); changing only the colour's alpha never rasterises.
+#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/TextRender.h"
 
@@ -12,17 +13,23 @@
 namespace engine {
 
 enum class TextAnchor {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 template <> struct EnumNames<TextAnchor> {
     static constexpr bool defined = true;
     static constexpr std::pair<TextAnchor, const char*> names[] = {
-        {TextAnchor::UpperLeft, "UpperLeft"},     {TextAnchor::UpperCenter, "UpperCenter"},
-        {TextAnchor::UpperRight, "UpperRight"},   {TextAnchor::MiddleLeft, "MiddleLeft"},
+        {TextAnchor::UpperLeft, "UpperLeft"},       {TextAnchor::UpperCenter, "UpperCenter"},
+        {TextAnchor::UpperRight, "UpperRight"},     {TextAnchor::MiddleLeft, "MiddleLeft"},
         {TextAnchor::MiddleCenter, "MiddleCenter"}, {TextAnchor::MiddleRight, "MiddleRight"},
-        {TextAnchor::LowerLeft, "LowerLeft"},     {TextAnchor::LowerCenter, "LowerCenter"},
+        {TextAnchor::LowerLeft, "LowerLeft"},       {TextAnchor::LowerCenter, "LowerCenter"},
         {TextAnchor::LowerRight, "LowerRight"}};
 };
 // Where an alignment puts content inside a box: (0,1) upper left … (1,0) lower right.
@@ -38,14 +45,13 @@ template <> struct EnumNames<FontStyle> {
 class Label : public Graphic {
 public:
     std::string text;
+    std::shared_ptr<FontAsset> font; // none: the UI font (Noto Sans CJK)
     int fontSize = 14;
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
     bool richText = true;
     bool wrap = true; // wrap lines at the element's width
     float lineSpacing = 1;
-
-    Label() { raycastTarget = false; }
 
     void SetText(std::string t) { text = std::move(t); }
     // Width of the longest line without wrapping, and height of the lines wrapped at the
@@ -58,7 +64,8 @@ public:
     // The picture of the label at `scale` pixels per unit, and its size in canvas units.
     const TextBlock& Raster(float scale) const;
 
-    TESS_FIELDS_INHERIT(Label, Graphic, text, fontSize, fontStyle, alignment, richText, wrap, lineSpacing)
+    TESS_FIELDS_INHERIT(Label, Graphic, text, font, fontSize, fontStyle, alignment, richText, wrap,
+                        lineSpacing)
 
 private:
     TextStyle StyleFor(float wrapWidth) const;

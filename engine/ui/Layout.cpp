@@ -13,7 +13,9 @@ TESS_COMPONENT(VerticalLayoutGroup);
 TESS_COMPONENT(ContentSizeFitter);
 
 namespace {
-float comp(Vector2 v, Axis a) { return a == Axis::Horizontal ? v.x : v.y; }
+float comp(Vector2 v, Axis a) {
+    return a == Axis::Horizontal ? v.x : v.y;
+}
 
 std::vector<RectTransform*> layoutChildren(const GameObject& obj) {
     std::vector<RectTransform*> out;
@@ -28,7 +30,9 @@ std::vector<RectTransform*> layoutChildren(const GameObject& obj) {
     return out;
 }
 
-bool controls(const LayoutGroup& g, Axis a) { return a == Axis::Horizontal ? g.childControlWidth : g.childControlHeight; }
+bool controls(const LayoutGroup& g, Axis a) {
+    return a == Axis::Horizontal ? g.childControlWidth : g.childControlHeight;
+}
 bool expands(const LayoutGroup& g, Axis a) {
     return a == Axis::Horizontal ? g.childForceExpandWidth : g.childForceExpandHeight;
 }
@@ -40,8 +44,12 @@ float paddingAlong(const LayoutGroup& g, Axis a) {
 }
 } // namespace
 
-void LayoutGroup::Awake() { gameObject().GetOrAddComponent<RectTransform>(); }
-void ContentSizeFitter::Awake() { gameObject().GetOrAddComponent<RectTransform>(); }
+void LayoutGroup::Awake() {
+    gameObject().GetOrAddComponent<RectTransform>();
+}
+void ContentSizeFitter::Awake() {
+    gameObject().GetOrAddComponent<RectTransform>();
+}
 
 float LayoutGroup::PreferredSize(Axis axis) const {
     auto children = layoutChildren(gameObject());
@@ -71,16 +79,16 @@ void LayoutGroup::Arrange() {
         std::vector<float> sizes;
         float total = 0;
         for (auto* c : children) {
-            float s = controls(*this, axis) && expands(*this, axis) && !along
-                          ? inner
-                          : childSize(*this, *c, axis);
+            float s =
+                controls(*this, axis) && expands(*this, axis) && !along ? inner : childSize(*this, *c, axis);
             sizes.push_back(s);
             total += s;
         }
         if (along && children.size() > 1) total += spacing * static_cast<float>(children.size() - 1);
         float free = inner - total;
         if (along && free > 0 && controls(*this, axis) && expands(*this, axis) && !children.empty()) {
-            for (auto& s : sizes) s += free / static_cast<float>(children.size());
+            for (auto& s : sizes)
+                s += free / static_cast<float>(children.size());
             free = 0;
         }
         float pos = start + (along ? free * alignment : 0);
@@ -124,11 +132,16 @@ float GetPreferredSize(const GameObject& obj, Axis axis) {
     for (auto* g : obj.GetComponents<LayoutGroup>())
         if (g->enabled()) best = std::max(best, g->PreferredSize(axis));
     for (auto* g : obj.GetComponents<Graphic>())
-        if (g->enabled()) best = std::max(best, axis == Axis::Horizontal ? g->preferredWidth() : g->preferredHeight());
+        if (g->enabled())
+            best = std::max(best, axis == Axis::Horizontal ? g->preferredWidth() : g->preferredHeight());
     return best;
 }
-float GetPreferredWidth(const GameObject& obj) { return GetPreferredSize(obj, Axis::Horizontal); }
-float GetPreferredHeight(const GameObject& obj) { return GetPreferredSize(obj, Axis::Vertical); }
+float GetPreferredWidth(const GameObject& obj) {
+    return GetPreferredSize(obj, Axis::Horizontal);
+}
+float GetPreferredHeight(const GameObject& obj) {
+    return GetPreferredSize(obj, Axis::Vertical);
+}
 } // namespace LayoutUtility
 
 namespace LayoutRebuilder {
@@ -155,7 +168,8 @@ void LayoutTree(GameObject& root) {
 
 void ForceRebuildLayoutImmediate(GameObject& obj) {
     GameObject* top = &obj;
-    while (top->parent()) top = top->parent();
+    while (top->parent())
+        top = top->parent();
     LayoutTree(*top);
 }
 

@@ -34,7 +34,7 @@ public:
     RectOffset padding;
     float spacing = 0;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
-    bool childControlWidth = false;  // the container sets its children's widths
+    bool childControlWidth = false; // the container sets its children's widths
     bool childControlHeight = false;
     bool childForceExpandWidth = false; // controlled children share out the free space
     bool childForceExpandHeight = false;
@@ -64,8 +64,9 @@ public:
 enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 template <> struct EnumNames<FitMode> {
     static constexpr bool defined = true;
-    static constexpr std::pair<FitMode, const char*> names[] = {
-        {FitMode::Unconstrained, "Unconstrained"}, {FitMode::MinSize, "MinSize"}, {FitMode::PreferredSize, "PreferredSize"}};
+    static constexpr std::pair<FitMode, const char*> names[] = {{FitMode::Unconstrained, "Unconstrained"},
+                                                                {FitMode::MinSize, "MinSize"},
+                                                                {FitMode::PreferredSize, "PreferredSize"}};
 };
 
 // Sizes its element to its preferred width and/or height (about the current anchors).

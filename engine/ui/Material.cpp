@@ -16,7 +16,9 @@ const Shader* Shader::Find(const std::string& name) {
     return nullptr;
 }
 
-const Shader* Shader::Default() { return &DEFAULT_SHADER; }
+const Shader* Shader::Default() {
+    return &DEFAULT_SHADER;
+}
 
 std::shared_ptr<Material> Material::LoadContent(const std::string& path, ReadContext& cx) {
     static std::unordered_map<std::string, std::shared_ptr<Material>> cache;
@@ -41,8 +43,10 @@ std::shared_ptr<Material> Material::LoadContent(const std::string& path, ReadCon
     }
     if (j.contains("floats") && j["floats"].is_object())
         for (auto it = j["floats"].begin(); it != j["floats"].end(); ++it) {
-            if (it.value().is_number()) m->SetFloat(it.key(), it.value().get<float>());
-            else cx.Problem("material '" + path + "': float '" + it.key() + "' is not a number");
+            if (it.value().is_number())
+                m->SetFloat(it.key(), it.value().get<float>());
+            else
+                cx.Problem("material '" + path + "': float '" + it.key() + "' is not a number");
         }
     cache[path] = m;
     return m;

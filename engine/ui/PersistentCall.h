@@ -36,8 +36,10 @@ public:
 
 namespace detail {
 template <class A> A ParseArgument(const std::string& s) {
-    if constexpr (std::is_same_v<A, bool>) return s == "true" || s == "1";
-    else if constexpr (std::is_same_v<A, std::string>) return s;
+    if constexpr (std::is_same_v<A, bool>)
+        return s == "true" || s == "1";
+    else if constexpr (std::is_same_v<A, std::string>)
+        return s;
     else {
         A v{};
         std::from_chars(s.data(), s.data() + s.size(), v);
@@ -65,7 +67,9 @@ public:
     std::vector<PersistentCall> persistentCalls;
 
     HandlerId AddListener(std::function<void()> fn) { return runtime_.Add(std::move(fn)); }
-    HandlerId AddListener(const Object* owner, std::function<void()> fn) { return runtime_.Add(owner, std::move(fn)); }
+    HandlerId AddListener(const Object* owner, std::function<void()> fn) {
+        return runtime_.Add(owner, std::move(fn));
+    }
     template <class C> void AddListener(C* obj, void (C::*method)()) { runtime_.Add(obj, method); }
     template <class C> void RemoveListener(C* obj, void (C::*method)()) { runtime_.Remove(obj, method); }
     void RemoveListener(HandlerId id) { runtime_.Remove(id); }
@@ -80,7 +84,9 @@ private:
 
 template <> struct FieldCodec<ClickEvent> {
     static void Read(const Json& j, ClickEvent& v, ReadContext& cx);
-    static Json Write(const ClickEvent& v) { return FieldCodec<std::vector<PersistentCall>>::Write(v.persistentCalls); }
+    static Json Write(const ClickEvent& v) {
+        return FieldCodec<std::vector<PersistentCall>>::Write(v.persistentCalls);
+    }
     static void Copy(const ClickEvent& from, ClickEvent& to, CloneContext& cx) {
         FieldCodec<std::vector<PersistentCall>>::Copy(from.persistentCalls, to.persistentCalls, cx);
     }
@@ -88,6 +94,6 @@ template <> struct FieldCodec<ClickEvent> {
 
 } // namespace engine
 
-#define TESS_METHOD(Type, Method)                                                                                 \
-    [[maybe_unused]] static const bool TESS_REG_CAT(tessMethod_, __COUNTER__) =                                  \
+#define TESS_METHOD(Type, Method)                                                                            \
+    [[maybe_unused]] static const bool TESS_REG_CAT(tessMethod_, __COUNTER__) =                              \
         ::engine::RegisterPersistentMethod<Type>(#Type "." #Method, &Type::Method)

@@ -11,7 +11,9 @@ namespace engine {
 TESS_COMPONENT(RectTransform);
 
 namespace {
-Vector2 mul(Vector2 a, Vector2 b) { return {a.x * b.x, a.y * b.y}; }
+Vector2 mul(Vector2 a, Vector2 b) {
+    return {a.x * b.x, a.y * b.y};
+}
 
 // The terse "rect" key of scene objects.
 void readRectKey(const Json& j, GameObject& obj, ReadContext& cx) {
@@ -35,8 +37,10 @@ void readRectKey(const Json& j, GameObject& obj, ReadContext& cx) {
             field("anchorMin").read(v, rt, kcx);
             field("anchorMax").read(v, rt, kcx);
         } else if (key == "stretch") {
-            if (!v.is_boolean()) kcx.Problem("expected true or false");
-            else if (v.get<bool>()) rt->Stretch();
+            if (!v.is_boolean())
+                kcx.Problem("expected true or false");
+            else if (v.get<bool>())
+                rt->Stretch();
         } else if (key == "pos") {
             field("anchoredPosition").read(v, rt, kcx);
         } else if (key == "size") {
@@ -50,7 +54,8 @@ void readRectKey(const Json& j, GameObject& obj, ReadContext& cx) {
             } else {
                 field("localScale").read(v, rt, kcx);
             }
-        } else if (std::any_of(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == key; })) {
+        } else if (std::any_of(fields.begin(), fields.end(),
+                               [&](const FieldInfo& f) { return f.name == key; })) {
             field(key.c_str()).read(v, rt, kcx);
         } else {
             rcx.Problem("unknown rect key '" + key + "'");
@@ -64,15 +69,19 @@ void readRectKey(const Json& j, GameObject& obj, ReadContext& cx) {
 }();
 
 RectTransform::Frame rootFrame(const GameObject& obj) {
-    if (auto* canvas = obj.GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) return canvas->RootFrame();
+    if (auto* canvas = obj.GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
+        return canvas->RootFrame();
     return {};
 }
 } // namespace
 
-RectTransform* RectTransform::Of(const GameObject& obj) { return obj.GetComponent<RectTransform>(); }
+RectTransform* RectTransform::Of(const GameObject& obj) {
+    return obj.GetComponent<RectTransform>();
+}
 
 RectTransform::Frame RectTransform::ComputeFrame(const Frame& parent) const {
-    if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) return canvas->RootFrame();
+    if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
+        return canvas->RootFrame();
     Vector2 parentSize = parent.rect.size();
     Vector2 span = anchorMax - anchorMin;
     Vector2 size = mul(parentSize, span) + sizeDelta;
@@ -87,7 +96,8 @@ RectTransform::Frame RectTransform::ComputeFrame(const Frame& parent) const {
 
 RectTransform::Frame RectTransform::FrameOf(const GameObject& obj) {
     if (auto* rt = Of(obj)) return rt->WorldFrame();
-    if (auto* canvas = obj.GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) return canvas->RootFrame();
+    if (auto* canvas = obj.GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
+        return canvas->RootFrame();
     return obj.parent() ? FrameOf(*obj.parent()) : rootFrame(obj);
 }
 
@@ -103,7 +113,8 @@ Rect RectTransform::ParentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->isRootCanvas()) return canvas->RootFrame().rect;
+    if (auto* canvas = gameObject().GetComponent<Canvas>(); canvas && canvas->isRootCanvas())
+        return canvas->RootFrame().rect;
     Vector2 parentSize = ParentRect().size();
     Vector2 size = mul(parentSize, anchorMax - anchorMin) + sizeDelta;
     return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
@@ -126,9 +137,13 @@ Affine2 RectTransform::LocalMatrix() const {
            Affine2::Scale({localScale.x, localScale.y});
 }
 
-Affine2 RectTransform::LocalToWorld() const { return WorldFrame().world; }
+Affine2 RectTransform::LocalToWorld() const {
+    return WorldFrame().world;
+}
 
-Vector3 RectTransform::position() const { return Vector3(LocalToWorld().Apply({0, 0})); }
+Vector3 RectTransform::position() const {
+    return Vector3(LocalToWorld().Apply({0, 0}));
+}
 
 void RectTransform::SetPosition(Vector3 world) {
     const GameObject* parent = gameObject().parent();
@@ -136,7 +151,9 @@ void RectTransform::SetPosition(Vector3 world) {
     SetLocalPosition(Vector3(parentWorld.Inverse().Apply(world.xy())));
 }
 
-Vector3 RectTransform::TransformPoint(Vector3 local) const { return Vector3(LocalToWorld().Apply(local.xy())); }
+Vector3 RectTransform::TransformPoint(Vector3 local) const {
+    return Vector3(LocalToWorld().Apply(local.xy()));
+}
 Vector3 RectTransform::InverseTransformPoint(Vector3 world) const {
     return Vector3(LocalToWorld().Inverse().Apply(world.xy()));
 }
@@ -150,18 +167,22 @@ std::array<Vector3, 4> RectTransform::WorldCorners() const {
     Frame f = WorldFrame();
     Rect r = f.rect;
     return {Vector3(f.world.Apply({r.x, r.y})), Vector3(f.world.Apply({r.x, r.y + r.height})),
-            Vector3(f.world.Apply({r.x + r.width, r.y + r.height})), Vector3(f.world.Apply({r.x + r.width, r.y}))};
+            Vector3(f.world.Apply({r.x + r.width, r.y + r.height})),
+            Vector3(f.world.Apply({r.x + r.width, r.y}))};
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {
     auto c = WorldCorners();
-    for (int i = 0; i < 4; ++i) out[i] = c[static_cast<size_t>(i)];
+    for (int i = 0; i < 4; ++i)
+        out[i] = c[static_cast<size_t>(i)];
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     Vector2 parentSize = ParentRect().size();
-    if (axis == Axis::Horizontal) sizeDelta.x = size - parentSize.x * (anchorMax.x - anchorMin.x);
-    else sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
+    if (axis == Axis::Horizontal)
+        sizeDelta.x = size - parentSize.x * (anchorMax.x - anchorMin.x);
+    else
+        sizeDelta.y = size - parentSize.y * (anchorMax.y - anchorMin.y);
 }
 
 void RectTransform::Stretch() {
@@ -184,9 +205,17 @@ void RectTransform::SetParent(GameObject* newParent, bool worldPositionStays) {
     SetPosition(worldPos);
 }
 
-int RectTransform::GetSiblingIndex() const { return gameObject().SiblingIndex(); }
-void RectTransform::SetSiblingIndex(int index) { gameObject().SetSiblingIndex(index); }
-void RectTransform::SetAsFirstSibling() { gameObject().SetAsFirstSibling(); }
-void RectTransform::SetAsLastSibling() { gameObject().SetAsLastSibling(); }
+int RectTransform::GetSiblingIndex() const {
+    return gameObject().SiblingIndex();
+}
+void RectTransform::SetSiblingIndex(int index) {
+    gameObject().SetSiblingIndex(index);
+}
+void RectTransform::SetAsFirstSibling() {
+    gameObject().SetAsFirstSibling();
+}
+void RectTransform::SetAsLastSibling() {
+    gameObject().SetAsLastSibling();
+}
 
 } // namespace engine

@@ -87,7 +87,8 @@ public:
     // The frame that the object's own RectTransform (or its parent's, when it has none) yields.
     static Frame FrameOf(const GameObject& obj);
 
-    TESS_FIELDS(RectTransform, anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot, localScale, localRotation)
+    TESS_FIELDS(RectTransform, anchorMin, anchorMax, anchoredPosition, sizeDelta, pivot, localScale,
+                localRotation)
 };
 
 } // namespace engine

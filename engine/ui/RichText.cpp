@@ -15,9 +15,9 @@ int hexDigit(char c) {
 
 bool ParseHtmlColor(std::string_view s, Color& out) {
     static const std::pair<std::string_view, Color> NAMED[] = {
-        {"red", {1, 0, 0, 1}},     {"green", {0, 0.5f, 0, 1}}, {"blue", {0, 0, 1, 1}},   {"white", {1, 1, 1, 1}},
-        {"black", {0, 0, 0, 1}},   {"yellow", {1, 0.92f, 0.016f, 1}}, {"grey", {0.5f, 0.5f, 0.5f, 1}},
-        {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.65f, 0, 1}},
+        {"red", {1, 0, 0, 1}},           {"green", {0, 0.5f, 0, 1}},      {"blue", {0, 0, 1, 1}},
+        {"white", {1, 1, 1, 1}},         {"black", {0, 0, 0, 1}},         {"yellow", {1, 0.92f, 0.016f, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}}, {"orange", {1, 0.65f, 0, 1}},
     };
     if (!s.empty() && s.front() == '"' && s.size() >= 2 && s.back() == '"') s = s.substr(1, s.size() - 2);
     if (s.empty()) return false;
@@ -52,7 +52,8 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor, bool 
         current.clear();
         if (!runs.empty() && runs.back().color == run.color && runs.back().bold == run.bold)
             runs.back().text += run.text;
-        else runs.push_back(std::move(run));
+        else
+            runs.push_back(std::move(run));
     };
     size_t i = 0;
     while (i < text.size()) {

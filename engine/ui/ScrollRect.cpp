@@ -8,7 +8,9 @@
 namespace engine {
 TESS_COMPONENT(ScrollRect);
 
-void ScrollRect::Awake() { gameObject().GetOrAddComponent<RectTransform>(); }
+void ScrollRect::Awake() {
+    gameObject().GetOrAddComponent<RectTransform>();
+}
 
 RectTransform* ScrollRect::View() const {
     if (viewport) return viewport.Get();
@@ -63,10 +65,18 @@ void ScrollRect::MoveBy(Vector2 viewDelta) {
     content->anchoredPosition += parentWorld.Inverse().ApplyVector(world);
 }
 
-float ScrollRect::verticalNormalizedPosition() const { return Normalized(Axis::Vertical); }
-void ScrollRect::SetVerticalNormalizedPosition(float v) { SetNormalized(Axis::Vertical, v); }
-float ScrollRect::horizontalNormalizedPosition() const { return Normalized(Axis::Horizontal); }
-void ScrollRect::SetHorizontalNormalizedPosition(float v) { SetNormalized(Axis::Horizontal, v); }
+float ScrollRect::verticalNormalizedPosition() const {
+    return Normalized(Axis::Vertical);
+}
+void ScrollRect::SetVerticalNormalizedPosition(float v) {
+    SetNormalized(Axis::Vertical, v);
+}
+float ScrollRect::horizontalNormalizedPosition() const {
+    return Normalized(Axis::Horizontal);
+}
+void ScrollRect::SetHorizontalNormalizedPosition(float v) {
+    SetNormalized(Axis::Horizontal, v);
+}
 
 void ScrollRect::OnDrag(const PointerEventData& data) {
     RectTransform* view = View();

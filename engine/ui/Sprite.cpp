@@ -28,7 +28,8 @@ std::shared_ptr<Sprite> Sprite::LoadContent(const std::string& path, ReadContext
     return sprite;
 }
 
-std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int height, std::vector<uint32_t> rgba) {
+std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int height,
+                                           std::vector<uint32_t> rgba) {
     auto sprite = std::make_shared<Sprite>();
     sprite->path_ = std::move(name);
     sprite->decoded_ = true;
@@ -38,7 +39,9 @@ std::shared_ptr<Sprite> Sprite::FromPixels(std::string name, int width, int heig
     return sprite;
 }
 
-void Sprite::ClearCache() { cache().clear(); }
+void Sprite::ClearCache() {
+    cache().clear();
+}
 
 int Sprite::width() const {
     Decode();

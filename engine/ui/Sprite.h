@@ -14,7 +14,8 @@ class Sprite {
 public:
     static std::shared_ptr<Sprite> LoadContent(const std::string& path, ReadContext& cx);
     // A sprite made by code from pixels laid out as Pixels() returns them.
-    static std::shared_ptr<Sprite> FromPixels(std::string name, int width, int height, std::vector<uint32_t> rgba);
+    static std::shared_ptr<Sprite> FromPixels(std::string name, int width, int height,
+                                              std::vector<uint32_t> rgba);
     static void ClearCache();
 
     const std::string& ContentPath() const { return path_; }

@@ -13,24 +13,39 @@
 namespace engine {
 namespace {
 
-std::map<std::tuple<bool, int>, TTF_Font*>& fonts() {
-    static std::map<std::tuple<bool, int>, TTF_Font*> f;
-    return f;
+using FontKey = std::tuple<std::string, int, bool, int>;
+// Open fonts live until the process ends (or CloseFonts); closing them then keeps leak checks
+// meaningful.
+struct FontCache {
+    std::map<FontKey, TTF_Font*> map;
+    ~FontCache() {
+        for (auto& [key, font] : map)
+            if (font) TTF_CloseFont(font);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+std::map<FontKey, TTF_Font*>& fonts() {
+    static FontCache cache;
+    return cache.map;
 }
 
-TTF_Font* openFont(bool bold, int pixelSize) {
+// The style's font file (the UI font when it names none) at a pixel size.
+TTF_Font* openFont(const TextStyle& style, bool bold, int pixelSize) {
     if (pixelSize < 1) pixelSize = 1;
-    auto key = std::make_tuple(bold, pixelSize);
+    const std::string& file = style.fontFile;
+    int index = style.fontIndex;
+    auto key = std::make_tuple(file, index, bold, pixelSize);
     if (auto it = fonts().find(key); it != fonts().end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         Log::Error(std::string("[Font] SDL_ttf: ") + TTF_GetError());
         return nullptr;
     }
-    FontFace face = bold ? Font::Bold() : Font::Regular();
+    FontFace face = file.empty() ? (bold ? Font::Bold() : Font::Regular()) : FontFace{file, index, bold};
     TTF_Font* font = nullptr;
     if (face.ok()) {
         font = TTF_OpenFontIndex(face.path.c_str(), pixelSize, face.index);
-        if (!font) Log::Error("[Font] cannot open '" + face.path + "': " + TTF_GetError());
+        if (!font)
+            Log::Error("[Font] cannot open '" + face.path + "': " + TTF_GetError());
         else {
             TTF_SetFontKerning(font, 0); // advances then add up to the measured width
             if (face.syntheticBold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
@@ -49,12 +64,15 @@ uint32_t nextCodePoint(std::string_view s, size_t& i) {
         return 0xFFFD;
     }
     uint32_t cp = len == 1 ? c : c & (0x7F >> len);
-    for (int k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+    for (int k = 1; k < len; ++k)
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
     i += static_cast<size_t>(len);
     return cp;
 }
 
-bool breaksAnywhere(uint32_t cp) { return cp >= 0x2E80; } // CJK and beyond: a line may break at each
+bool breaksAnywhere(uint32_t cp) {
+    return cp >= 0x2E80;
+} // CJK and beyond: a line may break at each
 
 struct Piece { // a run of text on one line with one style
     std::string text;
@@ -69,14 +87,16 @@ struct Line {
 
 float advanceOf(TTF_Font* font, uint32_t cp) {
     int adv = 0;
-    if (font && TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &adv) == 0) return static_cast<float>(adv);
+    if (font && TTF_GlyphMetrics32(font, cp, nullptr, nullptr, nullptr, nullptr, &adv) == 0)
+        return static_cast<float>(adv);
     return 0;
 }
 
 // Lays out at pixel size `px`; widths come out in pixels of that size.
 std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, float wrapPx) {
-    std::vector<TextRun> runs = style.richText ? ParseRichText(text, style.color, style.bold)
-                                               : std::vector<TextRun>{{std::string(text), style.color, style.bold}};
+    std::vector<TextRun> runs = style.richText
+                                    ? ParseRichText(text, style.color, style.bold)
+                                    : std::vector<TextRun>{{std::string(text), style.color, style.bold}};
     struct Glyph {
         uint32_t cp;
         size_t run;
@@ -85,7 +105,7 @@ std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, 
     };
     std::vector<std::vector<Glyph>> rawLines(1);
     for (size_t r = 0; r < runs.size(); ++r) {
-        TTF_Font* font = openFont(runs[r].bold, px);
+        TTF_Font* font = openFont(style, runs[r].bold, px);
         const std::string& s = runs[r].text;
         for (size_t i = 0; i < s.size();) {
             size_t start = i;
@@ -118,11 +138,13 @@ std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, 
                 }
                 std::vector<Glyph> rest(cur.begin() + static_cast<long>(cut), cur.end());
                 cur.resize(cut);
-                while (!cur.empty() && cur.back().cp == ' ') cur.pop_back();
+                while (!cur.empty() && cur.back().cp == ' ')
+                    cur.pop_back();
                 wrapped.push_back(std::move(cur));
                 cur = std::move(rest);
                 width = 0;
-                for (auto& x : cur) width += x.advance;
+                for (auto& x : cur)
+                    width += x.advance;
             }
             cur.push_back(g);
             width += g.advance;
@@ -140,7 +162,7 @@ std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, 
         }
         for (auto& p : line.pieces) {
             int w = 0;
-            if (TTF_Font* f = openFont(p.bold, px)) TTF_SizeUTF8(f, p.text.c_str(), &w, nullptr);
+            if (TTF_Font* f = openFont(style, p.bold, px)) TTF_SizeUTF8(f, p.text.c_str(), &w, nullptr);
             p.width = static_cast<float>(w);
             line.width += p.width;
         }
@@ -150,7 +172,7 @@ std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, 
 }
 
 float lineHeight(const TextStyle& style, int px) {
-    TTF_Font* f = openFont(style.bold, px);
+    TTF_Font* f = openFont(style, style.bold, px);
     return f ? static_cast<float>(TTF_FontLineSkip(f)) * style.lineSpacing : 0;
 }
 
@@ -158,23 +180,26 @@ TextBlock build(const TextStyle& style, std::string_view text, float scale, bool
     TextBlock block;
     if (scale <= 0) scale = 1;
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(style.fontSize) * scale)));
-    float unit = static_cast<float>(px) / static_cast<float>(std::max(1, style.fontSize)); // pixels per canvas unit
+    float unit =
+        static_cast<float>(px) / static_cast<float>(std::max(1, style.fontSize)); // pixels per canvas unit
     auto lines = layout(style, text, px, style.wrapWidth * unit);
     float lh = lineHeight(style, px);
     float maxW = 0;
-    for (auto& l : lines) maxW = std::max(maxW, l.width);
+    for (auto& l : lines)
+        maxW = std::max(maxW, l.width);
     bool empty = text.empty() || lh <= 0;
     block.width = empty ? 0 : maxW / unit;
     block.height = empty ? 0 : lh * static_cast<float>(lines.size()) / unit;
     if (!draw || empty || maxW <= 0) return block;
 
-    int W = static_cast<int>(std::ceil(maxW)), H = static_cast<int>(std::ceil(lh * static_cast<float>(lines.size())));
+    int W = static_cast<int>(std::ceil(maxW)),
+        H = static_cast<int>(std::ceil(lh * static_cast<float>(lines.size())));
     std::vector<uint32_t> pixels(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
     for (size_t li = 0; li < lines.size(); ++li) {
         float x = (maxW - lines[li].width) * style.hAlign;
         int y0 = static_cast<int>(lh * static_cast<float>(li));
         for (auto& p : lines[li].pieces) {
-            TTF_Font* f = openFont(p.bold, px);
+            TTF_Font* f = openFont(style, p.bold, px);
             SDL_Color c{static_cast<Uint8>(std::lround(Clamp01(p.color.r) * 255)),
                         static_cast<Uint8>(std::lround(Clamp01(p.color.g) * 255)),
                         static_cast<Uint8>(std::lround(Clamp01(p.color.b) * 255)), 255};
@@ -185,20 +210,23 @@ TextBlock build(const TextStyle& style, std::string_view text, float scale, bool
                 float tagAlpha = Clamp01(p.color.a);
                 int x0 = static_cast<int>(x);
                 for (int yy = 0; yy < rgba->h && y0 + yy < H; ++yy) {
-                    const auto* row = reinterpret_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(yy) * rgba->pitch;
+                    const auto* row = reinterpret_cast<const uint8_t*>(rgba->pixels) +
+                                      static_cast<ptrdiff_t>(yy) * rgba->pitch;
                     for (int xx = 0; xx < rgba->w && x0 + xx < W; ++xx) {
                         if (x0 + xx < 0) continue;
                         const uint8_t* sp = row + xx * 4;
                         uint8_t a = static_cast<uint8_t>(std::lround(sp[3] * tagAlpha));
                         if (a == 0) continue;
-                        auto& dst = pixels[static_cast<size_t>(y0 + yy) * static_cast<size_t>(W) + static_cast<size_t>(x0 + xx)];
+                        auto& dst = pixels[static_cast<size_t>(y0 + yy) * static_cast<size_t>(W) +
+                                           static_cast<size_t>(x0 + xx)];
                         uint8_t* dp = reinterpret_cast<uint8_t*>(&dst);
                         if (dp[3] == 0 || a == 255) {
                             dp[0] = sp[0], dp[1] = sp[1], dp[2] = sp[2], dp[3] = a;
                         } else { // straight-alpha "over" where glyphs of two pieces touch
                             float sa = a / 255.0f, da = dp[3] / 255.0f, oa = sa + da * (1 - sa);
                             for (int k = 0; k < 3; ++k)
-                                dp[k] = static_cast<uint8_t>(std::lround((sp[k] * sa + dp[k] * da * (1 - sa)) / oa));
+                                dp[k] = static_cast<uint8_t>(
+                                    std::lround((sp[k] * sa + dp[k] * da * (1 - sa)) / oa));
                             dp[3] = static_cast<uint8_t>(std::lround(oa * 255));
                         }
                     }
@@ -213,14 +241,16 @@ TextBlock build(const TextStyle& style, std::string_view text, float scale, bool
 }
 } // namespace
 
-TextBlock MeasureText(const TextStyle& style, std::string_view text) { return build(style, text, 1, false); }
+TextBlock MeasureText(const TextStyle& style, std::string_view text) {
+    return build(style, text, 1, false);
+}
 
 TextBlock RasterizeText(const TextStyle& style, std::string_view text, float scale) {
     return build(style, text, scale, true);
 }
 
 bool FontHasGlyphs(std::string_view text) {
-    TTF_Font* f = openFont(false, 16);
+    TTF_Font* f = openFont(TextStyle{}, false, 16);
     if (!f) return false;
     for (size_t i = 0; i < text.size();)
         if (!TTF_GlyphIsProvided32(f, nextCodePoint(text, i))) return false;

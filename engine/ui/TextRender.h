@@ -12,6 +12,8 @@
 namespace engine {
 
 struct TextStyle {
+    std::string fontFile; // empty: the UI font (Font::Regular / Font::Bold)
+    int fontIndex = 0;
     int fontSize = 14;
     bool bold = false;
     bool richText = true;

@@ -16,9 +16,12 @@ float Evaluate(Ease ease, float t) {
     t = Clamp01(t);
     float u = 1 - t;
     switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::OutQuad: return 1 - u * u;
-    case Ease::OutCubic: return 1 - u * u * u;
+    case Ease::Linear:
+        return t;
+    case Ease::OutQuad:
+        return 1 - u * u;
+    case Ease::OutCubic:
+        return 1 - u * u * u;
     case Ease::OutBack: {
         const float s = 1.70158f;
         float v = t - 1;
@@ -59,7 +62,8 @@ struct TweenState {
     float TotalDuration() const {
         if (!isSequence) return duration;
         float end = 0;
-        for (auto& i : items) end = std::max(end, i.start + (i.tween ? i.tween->TotalDuration() + i.tween->delay : 0));
+        for (auto& i : items)
+            end = std::max(end, i.start + (i.tween ? i.tween->TotalDuration() + i.tween->delay : 0));
         return end;
     }
 };
@@ -118,8 +122,10 @@ void seek(TweenState& s, float local) {
         if (s.onStart) s.onStart();
     }
     float dur = s.TotalDuration();
-    if (s.isSequence) runTimeline(s, local);
-    else if (s.apply) s.apply(Evaluate(s.ease, dur > 0 ? local / dur : 1));
+    if (s.isSequence)
+        runTimeline(s, local);
+    else if (s.apply)
+        s.apply(Evaluate(s.ease, dur > 0 ? local / dur : 1));
     if (!s.Live()) return;
     if (local >= dur) {
         s.finished = true;
@@ -127,8 +133,12 @@ void seek(TweenState& s, float local) {
     }
 }
 
-Vector2 lerp(Vector2 a, Vector2 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)}; }
-Vector3 lerp(Vector3 a, Vector3 b, float t) { return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)}; }
+Vector2 lerp(Vector2 a, Vector2 b, float t) {
+    return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)};
+}
+Vector3 lerp(Vector3 a, Vector3 b, float t) {
+    return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t), Lerp(a.z, b.z, t)};
+}
 } // namespace
 
 // ---- Tween ----
@@ -148,12 +158,18 @@ Tween& Tween::OnComplete(std::function<void()> fn) {
 void Tween::Kill() {
     if (state_) state_->killed = true;
 }
-bool Tween::IsActive() const { return state_ && state_->Live(); }
-float Tween::Duration() const { return state_ ? state_->TotalDuration() : 0; }
+bool Tween::IsActive() const {
+    return state_ && state_->Live();
+}
+float Tween::Duration() const {
+    return state_ ? state_->TotalDuration() : 0;
+}
 
 // ---- Sequence ----
 
-Sequence::Sequence() : tween_(make(nullptr, 0)) { tween_.state()->isSequence = true; }
+Sequence::Sequence() : tween_(make(nullptr, 0)) {
+    tween_.state()->isSequence = true;
+}
 
 Sequence& Sequence::Append(Tween t) {
     auto& s = *tween_.state();
@@ -202,8 +218,12 @@ void Sequence::Kill() {
     for (auto& i : tween_.state()->items)
         if (i.tween) i.tween->killed = true;
 }
-bool Sequence::IsActive() const { return tween_.IsActive(); }
-float Sequence::Duration() const { return tween_.Duration(); }
+bool Sequence::IsActive() const {
+    return tween_.IsActive();
+}
+float Sequence::Duration() const {
+    return tween_.Duration();
+}
 
 // ---- ready-made tweens ----
 
@@ -250,7 +270,8 @@ Tween ColorTo(Graphic* g, Color to, float duration) {
     auto start = std::make_shared<Color>();
     s->onStart = [g, start] { *start = g->color; };
     s->apply = [g, start, to](float e) {
-        g->color = {Lerp(start->r, to.r, e), Lerp(start->g, to.g, e), Lerp(start->b, to.b, e), Lerp(start->a, to.a, e)};
+        g->color = {Lerp(start->r, to.r, e), Lerp(start->g, to.g, e), Lerp(start->b, to.b, e),
+                    Lerp(start->a, to.a, e)};
     };
     return Tween(s);
 }
@@ -274,6 +295,8 @@ Tween Fade(CanvasGroup* group, float alpha, float duration) {
 Tween ScaleIn(RectTransform* rt, float duration, Vector3 to) {
     auto s = make(rt, duration);
     s->ease = Ease::OutBack;
+    // Hidden at once, so it never shows at full size in the frame before the tween starts.
+    rt->localScale = {0, 0, 0};
     s->onStart = [rt] { rt->localScale = {0, 0, 0}; };
     s->apply = [rt, to](float e) { rt->localScale = to * e; };
     return Tween(s);
@@ -324,7 +347,8 @@ Tween Shake(RectTransform* rt, float duration, Vector2 strength, int vibrato, fl
         data->points.assign(1, {0, 0});
         float angle = unit(r) * 360;
         for (int k = 0; k < vibrato - 1; ++k) {
-            if (k > 0) angle = randomness >= 180 ? unit(r) * 360 : angle + 180 + (unit(r) * 2 - 1) * randomness;
+            if (k > 0)
+                angle = randomness >= 180 ? unit(r) * 360 : angle + 180 + (unit(r) * 2 - 1) * randomness;
             float size = fadeOut ? 1 - static_cast<float>(k) / static_cast<float>(vibrato) : 1;
             float rad = angle * PI / 180;
             data->points.push_back({std::cos(rad) * strength.x * size, std::sin(rad) * strength.y * size});
@@ -345,7 +369,9 @@ Tween Shake(RectTransform* rt, float duration, Vector2 strength, int vibrato, fl
     return Tween(s);
 }
 
-void SetRandomSeed(uint32_t seed) { rng().seed(seed); }
+void SetRandomSeed(uint32_t seed) {
+    rng().seed(seed);
+}
 
 void KillAll(const Object* target) {
     for (auto& s : active())
@@ -369,11 +395,13 @@ void Tick(float dt) {
         seek(*s, s->elapsed - s->delay);
     }
     auto& a = active();
-    a.erase(std::remove_if(a.begin(), a.end(), [](const auto& s) { return s->nested || !s->Live(); }), a.end());
+    a.erase(std::remove_if(a.begin(), a.end(), [](const auto& s) { return s->nested || !s->Live(); }),
+            a.end());
 }
 
 void Reset() {
-    for (auto& s : active()) s->killed = true;
+    for (auto& s : active())
+        s->killed = true;
     active().clear();
     rng().seed(12345u);
 }

@@ -29,6 +29,32 @@ struct UiRenderer::Impl {
         SDL_Texture* texture;
     };
     std::unordered_map<const Sprite*, SpriteTexture> sprites;
+    // Software target only: pictures pre-scaled to the size they are drawn at, so each frame is a
+    // plain blend instead of a stretch through a temporary surface.
+    struct ScaledKey {
+        const Sprite* sprite;
+        int w, h;
+        bool operator==(const ScaledKey&) const = default;
+    };
+    struct ScaledHash {
+        size_t operator()(const ScaledKey& k) const {
+            return std::hash<const void*>()(k.sprite) ^ (static_cast<size_t>(k.w) * 73856093u) ^
+                   (static_cast<size_t>(k.h) * 19349663u);
+        }
+    };
+    std::unordered_map<ScaledKey, SpriteTexture, ScaledHash> scaled;
+    // Software target only: label rasters kept as runs of visible pixels and blended straight
+    // onto the target, which skips the many transparent pixels around the glyphs.
+    struct Spans {
+        std::weak_ptr<const Sprite> sprite;
+        struct Run {
+            int y, x0, x1;
+        };
+        std::vector<Run> runs;
+    };
+    std::unordered_map<const Sprite*, Spans> spans;
+    SDL_Rect clip{};
+    bool clipOn = false;
     struct HoleTexture {
         std::weak_ptr<detail::Life> owner;
         std::vector<float> key;
@@ -38,7 +64,10 @@ struct UiRenderer::Impl {
     int uploads = 0, draws = 0;
 
     ~Impl() {
-        for (auto& [k, e] : sprites) SDL_DestroyTexture(e.texture);
+        for (auto& [k, e] : sprites)
+            SDL_DestroyTexture(e.texture);
+        for (auto& [k, e] : scaled)
+            SDL_DestroyTexture(e.texture);
         for (auto& [k, e] : holes)
             if (e.texture) SDL_DestroyTexture(e.texture);
         if (white) SDL_DestroyTexture(white);
@@ -46,10 +75,16 @@ struct UiRenderer::Impl {
         if (surface) SDL_FreeSurface(surface);
     }
 
+    // Textures (and the software target) are ARGB8888, the format SDL's software blitters
+    // handle fastest; pictures arrive as RGBA32 and are converted once here.
     SDL_Texture* upload(int w, int h, const uint32_t* pixels) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_Texture* t =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return nullptr;
-        SDL_UpdateTexture(t, nullptr, pixels, w * 4);
+        std::vector<uint32_t> converted(static_cast<size_t>(w) * static_cast<size_t>(h));
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, pixels, w * 4, SDL_PIXELFORMAT_ARGB8888,
+                          converted.data(), w * 4);
+        SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         ++uploads;
         return t;
@@ -69,28 +104,171 @@ struct UiRenderer::Impl {
         return t;
     }
 
+    SDL_Texture* scaledTextureOf(const std::shared_ptr<Sprite>& sprite, const SDL_FPoint c[4]) {
+        if (!surface || !sprite || std::fabs(c[0].x - c[1].x) > 1e-3f || std::fabs(c[0].y - c[3].y) > 1e-3f)
+            return textureOf(sprite);
+        int w = static_cast<int>(std::lround(std::fabs(c[3].x - c[0].x)));
+        int h = static_cast<int>(std::lround(std::fabs(c[1].y - c[0].y)));
+        if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == sprite->width() && h == sprite->height()))
+            return textureOf(sprite);
+        ScaledKey key{sprite.get(), w, h};
+        if (auto it = scaled.find(key); it != scaled.end()) {
+            if (!it->second.sprite.expired()) return it->second.texture;
+            SDL_DestroyTexture(it->second.texture);
+            scaled.erase(it);
+        }
+        if (sprite->Pixels().empty()) return nullptr;
+        SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(sprite->Pixels().data()),
+                                                              sprite->width(), sprite->height(), 32,
+                                                              sprite->width() * 4, SDL_PIXELFORMAT_RGBA32);
+        SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Texture* t = nullptr;
+        if (src && dst && SDL_SoftStretchLinear(src, nullptr, dst, nullptr) == 0) {
+            std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
+            for (int y = 0; y < h; ++y)
+                std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w)],
+                            static_cast<const uint8_t*>(dst->pixels) + static_cast<ptrdiff_t>(y) * dst->pitch,
+                            static_cast<size_t>(w) * 4);
+            t = upload(w, h, px.data());
+        }
+        if (src) SDL_FreeSurface(src);
+        if (dst) SDL_FreeSurface(dst);
+        if (!t) return textureOf(sprite);
+        scaled[key] = {sprite, t};
+        return t;
+    }
+
+    // x / 255, rounded, for x up to 255 × 255.
+    static unsigned div255(unsigned x) {
+        x += 128;
+        return (x + (x >> 8)) >> 8;
+    }
+
+    const Spans& spansOf(const std::shared_ptr<Sprite>& sprite) {
+        if (auto it = spans.find(sprite.get()); it != spans.end() && !it->second.sprite.expired())
+            return it->second;
+        Spans sp;
+        sp.sprite = sprite;
+        int w = sprite->width(), h = sprite->height();
+        const auto* px = reinterpret_cast<const uint8_t*>(sprite->Pixels().data());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w;) {
+                while (
+                    x < w &&
+                    px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] ==
+                        0)
+                    ++x;
+                int x0 = x;
+                while (
+                    x < w &&
+                    px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4 + 3] !=
+                        0)
+                    ++x;
+                if (x > x0) sp.runs.push_back({y, x0, x});
+            }
+        ++uploads;
+        return spans[sprite.get()] = std::move(sp);
+    }
+
+    // Draws an unscaled, unrotated raster straight onto the software target; false when the
+    // draw needs the renderer (scaled, rotated, or no software target).
+    bool blitDirect(const std::shared_ptr<Sprite>& sprite, const SDL_FPoint c[4], float alpha, bool flipped) {
+        if (!surface || !sprite || flipped || sprite->Pixels().empty()) return false;
+        if (std::fabs(c[0].x - c[1].x) > 1e-3f || std::fabs(c[0].y - c[3].y) > 1e-3f) return false;
+        int w = static_cast<int>(std::lround(c[3].x - c[0].x)),
+            h = static_cast<int>(std::lround(c[0].y - c[1].y));
+        if (w != sprite->width() || h != sprite->height()) return false;
+        const Spans& sp = spansOf(sprite);
+        int alphaMod = static_cast<int>(std::lround(Clamp01(alpha) * 255));
+        if (alphaMod <= 0) return true;
+        SDL_RenderFlush(renderer); // what the renderer has queued lies beneath
+        int dx = static_cast<int>(std::lround(c[1].x)), dy = static_cast<int>(std::lround(c[1].y));
+        SDL_Rect bounds{0, 0, surface->w, surface->h};
+        if (clipOn) SDL_IntersectRect(&bounds, &clip, &bounds);
+        const auto* src = sprite->Pixels().data();
+        for (const auto& run : sp.runs) {
+            int ty = dy + run.y;
+            if (ty < bounds.y || ty >= bounds.y + bounds.h) continue;
+            int x0 = std::max(run.x0, bounds.x - dx), x1 = std::min(run.x1, bounds.x + bounds.w - dx);
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                    static_cast<ptrdiff_t>(ty) * surface->pitch);
+            for (int x = x0; x < x1; ++x) {
+                const auto* sp8 = reinterpret_cast<const uint8_t*>(
+                    &src[static_cast<size_t>(run.y) * static_cast<size_t>(w) + static_cast<size_t>(x)]);
+                unsigned a = div255(static_cast<unsigned>(sp8[3]) * static_cast<unsigned>(alphaMod));
+                uint32_t& d = row[dx + x];
+                // RGBA32 bytes in, ARGB8888 words out.
+                if (a >= 255) {
+                    d = 0xFF000000u | (static_cast<uint32_t>(sp8[0]) << 16) |
+                        (static_cast<uint32_t>(sp8[1]) << 8) | sp8[2];
+                    continue;
+                }
+                if (a == 0) continue;
+                unsigned ia = 255 - a;
+                unsigned r = div255(sp8[0] * a + ((d >> 16) & 0xFF) * ia);
+                unsigned g = div255(sp8[1] * a + ((d >> 8) & 0xFF) * ia);
+                unsigned b = div255(sp8[2] * a + (d & 0xFF) * ia);
+                unsigned oa = a + div255((d >> 24) * ia);
+                d = (oa << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+        ++draws;
+        return true;
+    }
+
     void purge() {
+        for (auto it = spans.begin(); it != spans.end();)
+            it = it->second.sprite.expired() ? spans.erase(it) : std::next(it);
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (it->second.sprite.expired()) {
+                SDL_DestroyTexture(it->second.texture);
+                it = scaled.erase(it);
+            } else
+                ++it;
+        }
         for (auto it = sprites.begin(); it != sprites.end();) {
             if (it->second.sprite.expired()) {
                 SDL_DestroyTexture(it->second.texture);
                 it = sprites.erase(it);
-            } else ++it;
+            } else
+                ++it;
         }
         for (auto it = holes.begin(); it != holes.end();) {
             if (it->second.owner.expired() || !it->second.owner.lock()->alive) {
                 if (it->second.texture) SDL_DestroyTexture(it->second.texture);
                 it = holes.erase(it);
-            } else ++it;
+            } else
+                ++it;
         }
     }
 
     // Screen corners (bl, tl, tr, br) of a local rectangle, in SDL's y-down pixels.
-    void corners(const RectTransform::Frame& frame, const Rect& local, const Camera* cam, SDL_FPoint out[4]) const {
+    void corners(const RectTransform::Frame& frame, const Rect& local, const Camera* cam,
+                 SDL_FPoint out[4]) const {
         RectTransform::Frame f{frame.world, local};
         Vector2 c[4];
         ScreenCorners(f, cam, c);
         float h = static_cast<float>(Screen::height());
-        for (int i = 0; i < 4; ++i) out[i] = {c[i].x, h - c[i].y};
+        for (int i = 0; i < 4; ++i)
+            out[i] = {c[i].x, h - c[i].y};
+    }
+
+    // An untextured, unrotated rectangle: a blended fill, much cheaper than stretching a texture.
+    bool fillRect(const SDL_FPoint c[4], Color color) {
+        if (std::fabs(c[0].x - c[1].x) > 1e-3f || std::fabs(c[0].y - c[3].y) > 1e-3f) return false;
+        if (color.a <= 0.0f) return true;
+        float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+        float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+        SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+        // Opaque fills need no blending: a plain fill is several times faster in software.
+        SDL_SetRenderDrawBlendMode(renderer, color.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, static_cast<Uint8>(std::lround(Clamp01(color.r) * 255)),
+                               static_cast<Uint8>(std::lround(Clamp01(color.g) * 255)),
+                               static_cast<Uint8>(std::lround(Clamp01(color.b) * 255)),
+                               static_cast<Uint8>(std::lround(Clamp01(color.a) * 255)));
+        SDL_RenderFillRectF(renderer, &r);
+        ++draws;
+        return true;
     }
 
     void drawQuad(SDL_Texture* tex, const SDL_FPoint c[4], Color color, bool flipped) {
@@ -105,8 +283,11 @@ struct UiRenderer::Impl {
         float cx = (c[0].x + c[2].x) / 2, cy = (c[0].y + c[2].y) / 2;
         SDL_FRect dest{cx - w / 2, cy - hgt / 2, w, hgt};
         double angle = std::atan2(c[3].y - c[0].y, c[3].x - c[0].x) * 180.0 / 3.14159265358979;
-        if (!flipped && std::fabs(angle) < 1e-3) SDL_RenderCopyF(renderer, tex, nullptr, &dest);
-        else SDL_RenderCopyExF(renderer, tex, nullptr, &dest, angle, nullptr, flipped ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+        if (!flipped && std::fabs(angle) < 1e-3)
+            SDL_RenderCopyF(renderer, tex, nullptr, &dest);
+        else
+            SDL_RenderCopyExF(renderer, tex, nullptr, &dest, angle, nullptr,
+                              flipped ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         ++draws;
     }
 
@@ -117,9 +298,18 @@ struct UiRenderer::Impl {
         int h = static_cast<int>(std::lround(std::hypot(c[1].x - c[0].x, c[1].y - c[0].y)));
         w = std::clamp(w, 1, 4096);
         h = std::clamp(h, 1, 4096);
-        std::vector<float> key = {m.GetFloat("_HoleCenterX"), m.GetFloat("_HoleCenterY"), m.GetFloat("_HoleWidth"),
-                                  m.GetFloat("_HoleHeight"),  m.GetFloat("_HoleRadius"),  m.GetFloat("_Feather"),
-                                  rect.x, rect.y, rect.width, rect.height, static_cast<float>(w), static_cast<float>(h)};
+        std::vector<float> key = {m.GetFloat("_HoleCenterX"),
+                                  m.GetFloat("_HoleCenterY"),
+                                  m.GetFloat("_HoleWidth"),
+                                  m.GetFloat("_HoleHeight"),
+                                  m.GetFloat("_HoleRadius"),
+                                  m.GetFloat("_Feather"),
+                                  rect.x,
+                                  rect.y,
+                                  rect.width,
+                                  rect.height,
+                                  static_cast<float>(w),
+                                  static_cast<float>(h)};
         HoleTexture& e = holes[&img];
         if (e.texture && e.key == key && !e.owner.expired()) return e.texture;
         if (e.texture) SDL_DestroyTexture(e.texture);
@@ -130,10 +320,12 @@ struct UiRenderer::Impl {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
                 Vector2 p{rect.x + (static_cast<float>(x) + 0.5f) * rect.width / static_cast<float>(w),
-                          rect.y + rect.height - (static_cast<float>(y) + 0.5f) * rect.height / static_cast<float>(h)};
+                          rect.y + rect.height -
+                              (static_cast<float>(y) + 0.5f) * rect.height / static_cast<float>(h)};
                 float dark = GuideHole::Darkness(p, center, half, key[4], key[5]);
                 uint8_t bytes[4] = {255, 255, 255, static_cast<uint8_t>(std::lround(dark * 255))};
-                std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], bytes, 4);
+                std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)],
+                            bytes, 4);
             }
         e.texture = upload(w, h, px.data());
         return e.texture;
@@ -151,7 +343,8 @@ SDL_Texture* makeWhite(UiRenderer::Impl& impl) {
 Color tinted(const Graphic& g, const GameObject& obj, float alpha) {
     Color c = g.color;
     if (auto* b = obj.GetComponent<Button>(); b && b->targetGraphic.Get() == &g && !b->IsInteractable())
-        c = {c.r * b->disabledTint.r, c.g * b->disabledTint.g, c.b * b->disabledTint.b, c.a * b->disabledTint.a};
+        c = {c.r * b->disabledTint.r, c.g * b->disabledTint.g, c.b * b->disabledTint.b,
+             c.a * b->disabledTint.a};
     c.a *= alpha;
     return c;
 }
@@ -173,7 +366,7 @@ std::unique_ptr<UiRenderer> UiRenderer::ForSdlRenderer(void* sdlRenderer) {
 
 std::unique_ptr<UiRenderer> UiRenderer::CreateSoftware(int width, int height) {
     auto impl = std::make_unique<Impl>();
-    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    impl->surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!impl->surface) {
         Log::Error(std::string("[UiRenderer] no surface: ") + SDL_GetError());
         return nullptr;
@@ -188,8 +381,12 @@ std::unique_ptr<UiRenderer> UiRenderer::CreateSoftware(int width, int height) {
     return std::unique_ptr<UiRenderer>(new UiRenderer(std::move(impl)));
 }
 
-UiRenderer* UiRenderer::Current() { return current; }
-void UiRenderer::SetCurrent(UiRenderer* r) { current = r; }
+UiRenderer* UiRenderer::Current() {
+    return current;
+}
+void UiRenderer::SetCurrent(UiRenderer* r) {
+    current = r;
+}
 
 int UiRenderer::width() const {
     int w = 0, h = 0;
@@ -207,8 +404,9 @@ void UiRenderer::RenderFrame() {
     im.uploads = im.draws = 0;
     im.purge();
     SDL_RenderSetClipRect(im.renderer, nullptr);
-    SDL_SetRenderDrawColor(im.renderer, static_cast<Uint8>(clear_.r * 255), static_cast<Uint8>(clear_.g * 255),
-                           static_cast<Uint8>(clear_.b * 255), static_cast<Uint8>(clear_.a * 255));
+    SDL_SetRenderDrawColor(im.renderer, static_cast<Uint8>(clear_.r * 255),
+                           static_cast<Uint8>(clear_.g * 255), static_cast<Uint8>(clear_.b * 255),
+                           static_cast<Uint8>(clear_.a * 255));
     SDL_RenderClear(im.renderer);
     const float screenH = static_cast<float>(Screen::height());
     for (Canvas* canvas : Canvas::RootCanvases()) {
@@ -220,12 +418,16 @@ void UiRenderer::RenderFrame() {
             if (n.clipped) {
                 SDL_Rect clip{static_cast<int>(std::floor(n.clip.x)),
                               static_cast<int>(std::floor(screenH - (n.clip.y + n.clip.height))),
-                              static_cast<int>(std::ceil(n.clip.width)), static_cast<int>(std::ceil(n.clip.height))};
+                              static_cast<int>(std::ceil(n.clip.width)),
+                              static_cast<int>(std::ceil(n.clip.height))};
                 SDL_RenderSetClipRect(im.renderer, &clip);
                 clipOn = true;
+                im.clip = clip;
+                im.clipOn = true;
             } else if (clipOn) {
                 SDL_RenderSetClipRect(im.renderer, nullptr);
                 clipOn = false;
+                im.clipOn = false;
             }
             bool flipped = n.frame.world.Determinant() < 0;
             for (auto* g : n.object->GetComponents<Graphic>()) {
@@ -236,37 +438,41 @@ void UiRenderer::RenderFrame() {
                     Rect r = img->DrawRect(n.frame.rect);
                     im.corners(n.frame, r, cam, c);
                     const Shader* shader = img->materialForRendering().shader();
-                    SDL_Texture* tex = shader == Shader::Find("UI/UIGuideHole") ? im.holeTexture(*img, r, c)
-                                                                                : im.textureOf(img->sprite);
+                    bool hole = shader == Shader::Find("UI/UIGuideHole");
+                    if (!hole && !img->sprite && im.fillRect(c, color)) continue;
+                    SDL_Texture* tex = hole ? im.holeTexture(*img, r, c) : im.scaledTextureOf(img->sprite, c);
                     im.drawQuad(tex, c, color, flipped);
                 } else if (auto* label = dynamic_cast<Label*>(g)) {
                     const TextBlock& block = label->Raster(textScale);
                     if (!block.raster) continue;
                     Vector2 align = AlignmentFactors(label->alignment);
                     const Rect& r = n.frame.rect;
-                    Rect tr{r.x + (r.width - block.width) * align.x, r.y + (r.height - block.height) * align.y,
-                            block.width, block.height};
+                    Rect tr{r.x + (r.width - block.width) * align.x,
+                            r.y + (r.height - block.height) * align.y, block.width, block.height};
                     im.corners(n.frame, tr, cam, c);
-                    im.drawQuad(im.textureOf(block.raster), c, color, flipped);
+                    // The raster carries the colours already (tags included); only alpha modulates.
+                    if (im.blitDirect(block.raster, c, color.a, flipped)) continue;
+                    im.drawQuad(im.textureOf(block.raster), c, {1, 1, 1, color.a}, flipped);
                 }
             }
             return true;
         });
         if (clipOn) SDL_RenderSetClipRect(im.renderer, nullptr);
+        im.clipOn = false;
     }
+    SDL_RenderFlush(im.renderer);
     stats_.draws = im.draws;
     stats_.uploads = im.uploads;
-    stats_.textures = static_cast<int>(im.sprites.size() + im.holes.size());
+    stats_.textures =
+        static_cast<int>(im.sprites.size() + im.scaled.size() + im.holes.size() + im.spans.size());
 }
 
 std::vector<uint32_t> UiRenderer::ReadPixels() const {
     int w = width(), h = height();
     std::vector<uint32_t> px(static_cast<size_t>(w) * static_cast<size_t>(h));
     if (impl_->surface) {
-        for (int y = 0; y < h; ++y)
-            std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w)],
-                        static_cast<const uint8_t*>(impl_->surface->pixels) + static_cast<ptrdiff_t>(y) * impl_->surface->pitch,
-                        static_cast<size_t>(w) * 4);
+        SDL_ConvertPixels(w, h, impl_->surface->format->format, impl_->surface->pixels, impl_->surface->pitch,
+                          SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
     } else {
         SDL_RenderReadPixels(impl_->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), w * 4);
     }

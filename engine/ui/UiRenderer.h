@@ -37,9 +37,9 @@ public:
     bool SavePng(const std::string& path) const;
 
     struct Stats {
-        int draws = 0;        // textured quads drawn in the last frame
-        int textures = 0;     // textures alive
-        int uploads = 0;      // textures made in the last frame
+        int draws = 0;    // textured quads drawn in the last frame
+        int textures = 0; // textures alive
+        int uploads = 0;  // textures made in the last frame
     };
     const Stats& stats() const { return stats_; }
 

@@ -11,11 +11,14 @@
 namespace engine {
 TESS_COMPONENT(RectMask2D);
 
-void RectMask2D::Awake() { gameObject().GetOrAddComponent<RectTransform>(); }
+void RectMask2D::Awake() {
+    gameObject().GetOrAddComponent<RectTransform>();
+}
 
 void ScreenCorners(const RectTransform::Frame& f, const Camera* camera, Vector2 out[4]) {
     const Rect& r = f.rect;
-    Vector2 local[4] = {{r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
+    Vector2 local[4] = {
+        {r.x, r.y}, {r.x, r.y + r.height}, {r.x + r.width, r.y + r.height}, {r.x + r.width, r.y}};
     for (int i = 0; i < 4; ++i) {
         Vector2 w = f.world.Apply(local[i]);
         out[i] = camera ? camera->WorldToScreenPoint(Vector3(w)) : w;
@@ -23,7 +26,8 @@ void ScreenCorners(const RectTransform::Frame& f, const Camera* camera, Vector2 
 }
 
 namespace {
-void walk(GameObject* obj, const UiNode& parent, const Camera* camera, const std::function<bool(const UiNode&)>& fn) {
+void walk(GameObject* obj, const UiNode& parent, const Camera* camera,
+          const std::function<bool(const UiNode&)>& fn) {
     if (!obj->activeSelf() || !obj->IsAlive()) return;
     UiNode node = parent;
     node.object = obj;
@@ -43,8 +47,10 @@ void walk(GameObject* obj, const UiNode& parent, const Camera* camera, const std
     if (auto* mask = obj->GetComponent<RectMask2D>(); mask && mask->enabled()) {
         Vector2 c[4];
         ScreenCorners(node.frame, camera, c);
-        float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}), x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
-        float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}), y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
+        float x0 = std::min({c[0].x, c[1].x, c[2].x, c[3].x}),
+              x1 = std::max({c[0].x, c[1].x, c[2].x, c[3].x});
+        float y0 = std::min({c[0].y, c[1].y, c[2].y, c[3].y}),
+              y1 = std::max({c[0].y, c[1].y, c[2].y, c[3].y});
         if (node.clipped) {
             x0 = std::max(x0, node.clip.x);
             y0 = std::max(y0, node.clip.y);
@@ -55,7 +61,8 @@ void walk(GameObject* obj, const UiNode& parent, const Camera* camera, const std
         node.clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
     if (!fn(node)) return;
-    for (size_t i = 0; i < obj->ChildCount(); ++i) walk(obj->GetChild(i), node, camera, fn);
+    for (size_t i = 0; i < obj->ChildCount(); ++i)
+        walk(obj->GetChild(i), node, camera, fn);
 }
 } // namespace
 

@@ -18,7 +18,7 @@ struct UiNode {
     float alpha;                // product of the group opacities that apply
     bool blocksRaycasts;        // no group above turns taps off
     bool interactable;
-    bool clipped;               // clip holds a screen rectangle
+    bool clipped; // clip holds a screen rectangle
     Rect clip;
 };
 

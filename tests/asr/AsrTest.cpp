@@ -26,6 +26,14 @@ struct Outcome {
     size_t Count() const { return results.size() + errors.size(); }
 };
 
+// The recogniser's own handshake headers, lower case, in the order they arrived.
+std::vector<std::string> XApiHeaders(const fakes::FakeAsrService::Seen& seen) {
+    std::vector<std::string> ours;
+    for (auto& h : seen.headerNames)
+        if (h.rfind("x-api-", 0) == 0) ours.push_back(h);
+    return ours;
+}
+
 class AsrTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
@@ -94,9 +102,7 @@ TEST_F(AsrTest, SendsTheHandshakeHeadersTheRequestAndCorrectlyFramedChunks) {
     service_.Script({AsrReply::Final("好")});
     RecordAndRecognize();
     auto seen = service_.Observed();
-    std::vector<std::string> ours;
-    for (auto& h : seen.headerNames)
-        if (h.rfind("x-api-", 0) == 0) ours.push_back(h);
+    auto ours = XApiHeaders(seen);
     EXPECT_EQ(ours, (std::vector<std::string>{"x-api-app-key", "x-api-access-key", "x-api-resource-id", "x-api-connect-id"}));
     EXPECT_EQ(seen.handshake.Header("X-Api-App-Key"), "app-key");
     EXPECT_EQ(seen.handshake.Header("X-Api-Resource-Id"), "volc.seedasr.sauc.duration");
@@ -124,9 +130,7 @@ TEST_F(AsrTest, ApiKeyModeSendsOnlyTheApiKey) {
         service_.Script({AsrReply::Final("好")});
         RecordAndRecognize();
         auto seen = service_.Observed();
-        std::vector<std::string> ours;
-        for (auto& h : seen.headerNames)
-            if (h.rfind("x-api-", 0) == 0) ours.push_back(h);
+        auto ours = XApiHeaders(seen);
         EXPECT_EQ(ours, c.headers) << c.apiKey;
         EXPECT_NE(seen.requestJson.find("\"uid\":\"app-key\""), std::string::npos); // uid is the app key either way
     }

@@ -160,7 +160,8 @@ TEST_F(RoutineTest, EventsSkipDestroyedTargetsAndSurviveSelfRemoval) {
     later = e.Add([&] { order.push_back("later"); });
     e.Invoke();
     e.Invoke();
-    EXPECT_EQ(order, (std::vector<std::string>{"self", "remover", "remover"}));
+    // The first raise runs over its snapshot, "later" included; the second sees both removals.
+    EXPECT_EQ(order, (std::vector<std::string>{"self", "remover", "later", "remover"}));
 
     // Member handlers are removed by (object, method), the last registration first.
     ev.Add(b, &Listener::OnValue);

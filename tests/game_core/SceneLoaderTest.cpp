@@ -5,6 +5,7 @@
 #include "Core/SceneLoader.h"
 
 #include "engine/core/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include <functional>
@@ -63,9 +64,16 @@ TEST_F(SceneLoaderTest, GoToLevelFadesOutLoadsAndFadesIn) {
     auto seen = Record(gm, 0.125f, 9, [&] { gm->GoToLevel(3); });
     const std::vector<Frame> expected = {
         {0.25f, map}, // the first opacity written is one frame's share
-        {0.5f, map},     {0.75f, map},   {1, map},        {1, street}, // opaque while the load completes at
-                                                                       // the end of this frame
-        {0.75f, street}, {0.5f, street}, {0.25f, street}, {0, street}, {0, street},
+        {0.5f, map},
+        {0.75f, map},
+        {1, map},
+        {1, street}, // opaque while the load completes at
+                     // the end of this frame
+        {0.75f, street},
+        {0.5f, street},
+        {0.25f, street},
+        {0, street},
+        {0, street},
     };
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(GameManager::Instance(), gm) << "the manager and its fade survive the change";
@@ -135,6 +143,10 @@ TEST_F(SceneLoaderTest, LoaderAddedAtRunTimeMakesItsOverlayAtOnce) {
     EXPECT_EQ(loader->fadeCanvas->alpha, 0.0f);
     EXPECT_FALSE(loader->fadeCanvas->blocksRaycasts) << "the overlay never takes the scene's taps";
     EXPECT_EQ(loader->fadeDuration, 0.3f);
+    auto* layer = overlay->GetComponent<Canvas>();
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->sortingOrder, 999);
+    EXPECT_TRUE(layer->isRootCanvas()) << "drawn over the whole screen, above the scenes' own layers";
 }
 
 TEST_F(SceneLoaderTest, LoaderWithAnAuthoredOverlayCreatesNothing) {

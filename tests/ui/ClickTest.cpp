@@ -53,15 +53,18 @@ TEST_F(ClickTest, RaycastAllListsEveryElementTopmostFirst) {
 
     auto names = [](const std::vector<RaycastResult>& hits) {
         std::vector<std::string> n;
-        for (auto& h : hits) n.push_back(h.gameObject->name());
+        for (auto& h : hits)
+            n.push_back(h.gameObject->name());
         return n;
     };
-    EXPECT_EQ(names(EventSystem::RaycastAll({640, 360})), (std::vector<std::string>{"Popup", "Front", "Back"}));
+    EXPECT_EQ(names(EventSystem::RaycastAll({640, 360})),
+              (std::vector<std::string>{"Popup", "Front", "Back"}));
     EXPECT_EQ(names(EventSystem::RaycastAll({640 - 120, 360})), (std::vector<std::string>{"Back"}));
     EXPECT_TRUE(EventSystem::RaycastAll({10, 10}).empty());
 
     high->GetComponent<Canvas>()->sortingOrder = -1; // now below "Low"
-    EXPECT_EQ(names(EventSystem::RaycastAll({640, 360})), (std::vector<std::string>{"Front", "Back", "Popup"}));
+    EXPECT_EQ(names(EventSystem::RaycastAll({640, 360})),
+              (std::vector<std::string>{"Front", "Back", "Popup"}));
     low->Find("Front")->SetActive(false);
     EXPECT_EQ(names(EventSystem::RaycastAll({640, 360})), (std::vector<std::string>{"Back", "Popup"}));
 }
@@ -78,8 +81,8 @@ TEST_F(ClickTest, CustomHitTestLetsTapsThroughTheHole) {
         Vector2 offset;
         const char* top;
     };
-    const Case cases[] = {{{0, 0}, "Target"},      {{90, 30}, "Target"},     {{-99, 0}, "Target"},
-                          {{107, 0}, nullptr},    {{108, 0}, "Overlay"},    {{107, 47}, "Overlay"},
+    const Case cases[] = {{{0, 0}, "Target"},     {{90, 30}, "Target"},  {{-99, 0}, "Target"},
+                          {{107, 0}, nullptr},    {{108, 0}, "Overlay"}, {{107, 47}, "Overlay"},
                           {{300, 200}, "Overlay"}};
     for (auto& c : cases) {
         auto hits = EventSystem::RaycastAll(Vector2(640, 360) + c.offset);
@@ -146,7 +149,8 @@ TEST_F(ClickTest, SceneListenersSurviveRemovingRunTimeListeners) {
                                    RegisterPersistentMethod<Panel>("ClickTestPanel.Hide", &Panel::Hide);
     ASSERT_TRUE(registered);
     hidden = 0;
-    const char* scene = R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
+    const char* scene =
+        R"({ "objects": [ { "name": "Canvas", "components": [ { "type": "Canvas" } ], "children": [
         { "name": "Panel", "components": [ { "type": "ClickTestPanel" } ] },
         { "name": "Flag", "active": false },
         { "name": "Button", "rect": { "size": [200, 100] }, "components": [
@@ -172,7 +176,8 @@ TEST_F(ClickTest, SceneListenersSurviveRemovingRunTimeListeners) {
 
     ReadContext cx("bad", ReadContext::Mode::Collect);
     SceneReader::ReadScene(R"({"objects": [{"name": "B", "components": [{"type": "Button",
-        "onClick": [{"target": "B", "method": "Nobody.Nothing"}]}]}]})", "S", cx);
+        "onClick": [{"target": "B", "method": "Nobody.Nothing"}]}]}]})",
+                           "S", cx);
     ASSERT_EQ(cx.Problems().size(), 1u);
     EXPECT_NE(cx.Problems()[0].find("unknown method 'Nobody.Nothing'"), std::string::npos);
 }
@@ -248,6 +253,16 @@ TEST_F(ClickTest, PressesReachUpdateBeforeTheClickAndMaskClipsTaps) {
     Input::QueueMouseButton(MouseButton::Middle, true, {9, 9});
     Frames(1);
     EXPECT_FALSE(Input::TryGetPressPosition(p));
+    // The press position holds for the frame of the press; later moves show in the next frame.
+    Input::QueueMouseButton(MouseButton::Left, true, {100, 100});
+    Input::QueueMouseMove({150, 150});
+    Frames(1);
+    ASSERT_TRUE(Input::TryGetPressPosition(p));
+    EXPECT_EQ(p, Vector2(100, 100));
+    Frames(1);
+    EXPECT_EQ(Input::mousePosition(), Vector2(150, 150));
+    Input::QueueMouseButton(MouseButton::Left, false, {150, 150});
+    Frames(1);
 
     // A mask clips what can be hit to its rectangle.
     GameObject* view = MakeElement("View", canvas, {-400, 0}, {100, 100});

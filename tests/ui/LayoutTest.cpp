@@ -37,7 +37,8 @@ TEST_F(LayoutTest, FitterSizesARowToSumOfChildrenPlusSpacingAndPadding) {
     for (size_t i = 0; i < 3; ++i) {
         auto c = children[i]->WorldCorners();
         EXPECT_NEAR(c[0].x - left, expectedX[i], 1e-3f) << i;
-        EXPECT_NEAR((c[0].y + c[1].y) / 2, (RT(row)->WorldCorners()[0].y + 4 + RT(row)->WorldCorners()[1].y - 3) / 2, 1e-3f);
+        EXPECT_NEAR((c[0].y + c[1].y) / 2,
+                    (RT(row)->WorldCorners()[0].y + 4 + RT(row)->WorldCorners()[1].y - 3) / 2, 1e-3f);
     }
     EXPECT_EQ(children[1]->Size(), Vector2(60, 80));
 

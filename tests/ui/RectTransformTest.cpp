@@ -26,9 +26,9 @@ TEST_F(RectTransformTest, AnchorsAndPivotPlaceTheRectangle) {
         {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 50}, {590, 335}, {690, 385}},
         {{0, 0}, {0, 0}, {0, 0}, {10, 20}, {100, 50}, {450, 280}, {550, 330}},
         {{1, 1}, {1, 1}, {1, 1}, {-10, -10}, {100, 50}, {730, 400}, {830, 450}},
-        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {440, 260}, {840, 460}},          // stretch
-        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 0}, {-20, -40}, {455, 280}, {835, 440}},      // inset
-        {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 30}, {440, 430}, {840, 460}},            // top bar
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {440, 260}, {840, 460}},     // stretch
+        {{0, 0}, {1, 1}, {0.5f, 0.5f}, {5, 0}, {-20, -40}, {455, 280}, {835, 440}}, // inset
+        {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 30}, {440, 430}, {840, 460}},       // top bar
     };
     for (const Case& c : cases) {
         GameObject* e = MakeElement("E", panel, c.pos, c.size);
@@ -48,6 +48,7 @@ TEST_F(RectTransformTest, AnchorsAndPivotPlaceTheRectangle) {
 TEST_F(RectTransformTest, ScaleAndRotationActAboutThePivotAndCanvasScaleMapsToScreen) {
     GameObject* canvas = MakeCanvas("Canvas", 0, 2); // 640 × 360 canvas units on a 1280 × 720 screen
     EXPECT_FLOAT_EQ(RT(canvas)->Size().x, 640);
+    EXPECT_FLOAT_EQ(RT(canvas)->lossyScale().x, 2) << "the canvas's world scale is its scale factor";
     GameObject* e = MakeElement("E", canvas, {0, 0}, {100, 50}, {0, 0}, {0, 0});
     ExpectNear(RT(e)->WorldCorners()[2], {200, 100});
     RT(e)->localScale = {2, 1, 1};
@@ -88,7 +89,8 @@ TEST_F(RectTransformTest, SizeWithCurrentAnchorsLocalPositionAndConversions) {
     ExpectNear(RT(e)->position(), {670, 350});
 
     Vector2 local;
-    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*RT(panel), {640 + 50, 360 - 20}, nullptr, local));
+    ASSERT_TRUE(RectTransformUtility::ScreenPointToLocalPointInRectangle(*RT(panel), {640 + 50, 360 - 20},
+                                                                         nullptr, local));
     EXPECT_NEAR(local.x, 50, 1e-3f);
     EXPECT_NEAR(local.y, -20, 1e-3f);
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(*RT(panel), {450, 270}));

@@ -24,19 +24,23 @@ TEST(RichTextTest, ColourAndBoldTagsNestAndUnknownTagsStay) {
     };
     const Case cases[] = {
         {"plain", {{"plain", base, false}}},
-        {"<color=#CAC9C9>Time Cost:</color> 01:02.03", {{"Time Cost:", grey, false}, {" 01:02.03", base, false}}},
-        {"a<b>b<color=red>c</color></b>d", {{"a", base, false}, {"b", base, true}, {"c", {1, 0, 0, 1}, true}, {"d", base, false}}},
+        {"<color=#CAC9C9>Time Cost:</color> 01:02.03",
+         {{"Time Cost:", grey, false}, {" 01:02.03", base, false}}},
+        {"a<b>b<color=red>c</color></b>d",
+         {{"a", base, false}, {"b", base, true}, {"c", {1, 0, 0, 1}, true}, {"d", base, false}}},
         {"<color=#FF000080>x</color>", {{"x", {1, 0, 0, 128 / 255.0f}, false}}},
         {"1 < 2 <i>z</i>", {{"1 < 2 <i>z</i>", base, false}}},
         {"</b></color>end", {{"end", base, false}}},
         {"<color=#12>bad</color>", {{"<color=#12>bad", base, false}}},
         {"你<b>好</b>", {{"你", base, false}, {"好", base, true}}},
     };
-    for (const Case& c : cases) EXPECT_EQ(ParseRichText(c.text, base, false), c.runs) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseRichText(c.text, base, false), c.runs) << c.text;
 }
 
 TEST_F(TextTest, ChineseAndPinyinMeasureAndRender) {
-    ASSERT_TRUE(FontHasGlyphs("你好中文āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜü")) << "Noto Sans CJK SC with the tone vowels";
+    ASSERT_TRUE(FontHasGlyphs("你好中文āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜü"))
+        << "Noto Sans CJK SC with the tone vowels";
     Label* l = MakeLabel("你好");
     EXPECT_NEAR(l->preferredWidth(), 80, 1) << "CJK characters advance one em";
     float chinese = l->preferredWidth();

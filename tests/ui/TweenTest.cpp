@@ -102,7 +102,9 @@ TEST_F(TweenTest, SequencesAppendJoinIntervalAndCallback) {
     // One long frame runs every step of a sequence in order.
     log.clear();
     Sequence quick;
-    quick.AppendCallback([&] { log.push_back("1"); }).AppendInterval(0.1f).AppendCallback([&] { log.push_back("2"); });
+    quick.AppendCallback([&] { log.push_back("1"); }).AppendInterval(0.1f).AppendCallback([&] {
+        log.push_back("2");
+    });
     quick.OnComplete([&] { log.push_back("end"); });
     Frames(1, 5);
     EXPECT_EQ(log, (std::vector<std::string>{"1", "2", "end"}));
@@ -110,6 +112,7 @@ TEST_F(TweenTest, SequencesAppendJoinIntervalAndCallback) {
 
 TEST_F(TweenTest, ScaleInPunchJumpAndShakeFollowTheirFormulas) {
     Tweens::ScaleIn(rt, 1);
+    EXPECT_EQ(rt->localScale, Vector3(0, 0, 0)) << "hidden before its first frame";
     Frames(1, 0.5f);
     EXPECT_NEAR(rt->localScale.x, Evaluate(Ease::OutBack, 0.5f), 1e-4f);
     Frames(1, 0.5f);

@@ -74,7 +74,8 @@ struct Pixel {
     uint8_t r, g, b, a;
 };
 inline Pixel PixelAt(const std::vector<uint32_t>& px, int width, int height, int x, int yFromBottom) {
-    uint32_t v = px[static_cast<size_t>(height - 1 - yFromBottom) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+    uint32_t v = px[static_cast<size_t>(height - 1 - yFromBottom) * static_cast<size_t>(width) +
+                    static_cast<size_t>(x)];
     const auto* b = reinterpret_cast<const uint8_t*>(&v);
     return {b[0], b[1], b[2], b[3]};
 }

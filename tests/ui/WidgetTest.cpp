@@ -21,7 +21,8 @@ TEST_F(WidgetTest, ScrollViewVerticalNormalisedPosition) {
     scroll->content.Reset(RT(content));
     EXPECT_NEAR(scroll->verticalNormalizedPosition(), 1, 1e-4f) << "top in view";
     scroll->SetVerticalNormalizedPosition(0);
-    EXPECT_NEAR(RT(content)->anchoredPosition.y, 300, 1e-3f) << "bottom of the content at the bottom of the view";
+    EXPECT_NEAR(RT(content)->anchoredPosition.y, 300, 1e-3f)
+        << "bottom of the content at the bottom of the view";
     EXPECT_NEAR(RT(content)->WorldCorners()[0].y, RT(view)->WorldCorners()[0].y, 1e-3f);
     scroll->SetVerticalNormalizedPosition(0.5f);
     EXPECT_NEAR(RT(content)->anchoredPosition.y, 150, 1e-3f);
@@ -48,7 +49,8 @@ TEST_F(WidgetTest, ScrollViewVerticalNormalisedPosition) {
     auto* group = content->AddComponent<VerticalLayoutGroup>();
     group->spacing = 10;
     content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
-    for (int i = 0; i < 5; ++i) MakeElement("Line" + std::to_string(i), content, {0, 0}, {300, 60});
+    for (int i = 0; i < 5; ++i)
+        MakeElement("Line" + std::to_string(i), content, {0, 0}, {300, 60});
     Canvas::ForceUpdateCanvases();
     EXPECT_FLOAT_EQ(RT(content)->Size().y, 5 * 60 + 4 * 10);
     scroll->SetVerticalNormalizedPosition(0);
