@@ -60,6 +60,9 @@ protected:
 
 TEST_F(LearnerPathTest, ANewLearnerPlaysAndFindsEverythingKeptAtTheNextStart) {
     ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
+    // The first scene has loaded: the frame rate is fixed before its first frame.
+    EXPECT_EQ(Application::VSyncCount(), 0);
+    EXPECT_EQ(Application::TargetFrameRate(), 60);
     Frames(1);
     EXPECT_EQ(Get<InputField>("Canvas/Card/NicknameInput")->text(), "");
     Screenshot("login.png");
