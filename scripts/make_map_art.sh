@@ -94,9 +94,9 @@ render ui/button_green.png 240 76 <<'SVG'
 <rect x='2' y='8' width='236' height='66' rx='33' fill='#3f8f50'/>
 <rect x='2' y='2' width='236' height='66' rx='33' fill='#5cb86e'/>
 SVG
-# The top bar behind the nickname and the usage time.
+# The top bar behind the nickname and the usage time: dark, so that the grey "Time Cost:" reads.
 render map/top_bar.png 520 76 <<'SVG'
-<rect x='0' y='0' width='520' height='76' rx='38' fill='#ffffff' opacity='0.85'/>
+<rect x='0' y='0' width='520' height='76' rx='38' fill='#2f4a66' opacity='0.88'/>
 <circle cx='38' cy='38' r='28' fill='#4a90d9'/><circle cx='38' cy='30' r='11' fill='#ffffff'/>
 <path d='M18 56 Q38 34 58 56' fill='#ffffff'/>
 SVG
