@@ -126,18 +126,23 @@ void LevelSelectionManager::OnNodeClicked(int levelId) {
         return;
     }
     ProgressManager* progress = Progress();
-    if (!progress || !progress->IsLevelUnlocked(levelId)) {
+    if (!progress) {
+        Log::Warning("[LevelSelection] No GameManager: level " + std::to_string(levelId) + " cannot open");
+        return;
+    }
+    if (!progress->IsLevelUnlocked(levelId)) {
         Log::Warning("[LevelSelection] Level " + std::to_string(levelId) + " is locked");
         return;
     }
     selectedIndex_ = levelId - 1;
     selectedLevelId_ = levelId;
-    ShowPreview(*entry);
+    ShowPreview(*entry, levelId);
 }
 
-void LevelSelectionManager::ShowPreview(const LevelData& entry) {
+void LevelSelectionManager::ShowPreview(const LevelData& entry, int levelId) {
     if (auto* panel = _previewPanel.Get()) panel->SetActive(true);
-    if (auto* number = _previewLevelNumber.Get()) number->SetText(std::to_string(entry.id));
+    // The number of the level that the start button will open (the node's own).
+    if (auto* number = _previewLevelNumber.Get()) number->SetText(std::to_string(levelId));
     if (auto* pinyin = _previewPinyin.Get()) pinyin->SetText(entry.pinyin);
     if (auto* title = _previewTitle.Get()) title->SetText(entry.name);
     if (auto* description = _previewDescription.Get()) description->SetText(entry.description);

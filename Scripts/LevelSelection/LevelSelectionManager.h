@@ -45,7 +45,7 @@ private:
     void SetUpNodes();
     void SetUpFunctionButtons();
     void RefreshSoundIcon();
-    void ShowPreview(const LevelData& entry);
+    void ShowPreview(const LevelData& entry, int levelId);
     void ClosePreview();
     void OnStartClicked();
     void OnSoundClicked();

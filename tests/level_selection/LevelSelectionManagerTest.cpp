@@ -168,6 +168,7 @@ TEST_F(LevelSelectionManagerTest, StartOpensTheNodesOwnLevelAndNeverALockedOne) 
     LoadMap({"assets/mixed.json"});
     TapOn("Canvas/Map/LevelNodes/Node1");
     ASSERT_TRUE(PreviewShown());
+    EXPECT_EQ(Get<Label>("Canvas/Map/Preview/Number")->text, "1") << "the number of the level that opens";
     EXPECT_EQ(Start(), "Level1Scene");
 
     // A locked level previews nothing, so its start cannot run either.
