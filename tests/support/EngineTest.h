@@ -15,14 +15,12 @@ namespace testsupport {
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
-    void TearDown() override {
+    void TearDown() override { Reset(); }
+    static void Reset() {
         // Components get their OnDestroy and cancel what they still wait for; a few frames let
         // those cancellations run their tasks to the end, so no coroutine is left suspended.
         engine::SceneManager::UnloadAll();
         engine::Application::StepFrames(3, 0.0f);
-        Reset();
-    }
-    static void Reset() {
         engine::Application::ResetForTests();
         engine::AssetDatabase::ClearCache();
         engine::Prefab::ClearCache();
