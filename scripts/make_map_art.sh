@@ -116,6 +116,7 @@ render map/language.png 80 80 <<'SVG'
 SVG
 
 # ---- the log-in scene ----
+# Room on both sides of the card for 林阿姨 and 徐爷爷 (the scene places their pictures).
 render login/background.png 1280 720 <<SVG
 <rect width='1280' height='720' fill='#cfeaf7'/>
 <circle cx='1090' cy='130' r='64' fill='#ffe27a'/>
@@ -123,8 +124,8 @@ render login/background.png 1280 720 <<SVG
 <ellipse cx='860' cy='180' rx='80' ry='26'/><ellipse cx='910' cy='162' rx='50' ry='26'/></g>
 <path d='M0 560 Q260 440 560 540 T1280 500 V720 H0 Z' fill='#a9d98f'/>
 <path d='M0 620 Q360 540 760 630 T1280 610 V720 H0 Z' fill='#8cc973'/>
-$(house 120 600 '#f2d7b5' '#d9624a') $(house 1060 590 '#e8e0c8' '#4a78b8')
-$(tree 260 610 70) $(tree 980 600 64) $(tree 1200 640 58)
+$(house 20 600 '#f2d7b5' '#d9624a') $(house 1190 590 '#e8e0c8' '#4a78b8')
+$(tree 330 610 70) $(tree 950 600 64) $(tree 1240 680 40)
 SVG
 render login/card.png 560 400 <<'SVG'
 <rect x='6' y='12' width='548' height='382' rx='30' fill='#000000' opacity='0.15'/>
