@@ -1,0 +1,50 @@
+#include "Common/FeedbackPanel.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/TypeRegistry.h"
+
+using namespace engine;
+
+TESS_COMPONENT(FeedbackPanel);
+TESS_METHOD(FeedbackPanel, Hide);
+
+void FeedbackPanel::Start() {
+    if (auto* button = _confirmButton.Get())
+        button->onClick.AddListener(this, &FeedbackPanel::OnConfirmClick);
+    // Starts hidden; the scene keeps the object active at load so that this first frame comes.
+    gameObject().SetActive(false);
+}
+
+void FeedbackPanel::Show(const std::string& message, std::optional<Color> textColor) {
+    GameObject* panel = _panel.Get();
+    if (!panel) return;
+    panel->SetActive(true);
+    if (auto* button = _confirmButton.Get()) button->interactable = true;
+    if (auto* indicator = _choiceIndicator.Get()) indicator->SetActive(false);
+    if (auto* label = _feedbackText.Get()) {
+        label->SetText(message);
+        label->color = textColor.value_or(Color{1, 0, 0, 1});
+    }
+}
+
+void FeedbackPanel::Hide() {
+    if (auto* panel = _panel.Get()) panel->SetActive(false);
+}
+
+bool FeedbackPanel::IsActive() const {
+    GameObject* panel = _panel.Get();
+    return panel && panel->activeSelf();
+}
+
+void FeedbackPanel::OnConfirmClick() {
+    StartCoroutine(ConfirmRoutine());
+}
+
+Routine FeedbackPanel::ConfirmRoutine() {
+    if (auto* indicator = _choiceIndicator.Get()) indicator->SetActive(true);
+    // Not pressable while the acknowledgement shows, so one confirmation raises OnConfirm once.
+    if (auto* button = _confirmButton.Get()) button->interactable = false;
+    co_await WaitForSeconds(_indicatorDelay);
+    Hide();
+    OnConfirm.Invoke();
+}

@@ -1,0 +1,23 @@
+#include "Common/LocalAudioPlayer.h"
+
+#include "Core/GameManager.h"
+
+#include "engine/core/GameObject.h"
+
+using namespace engine;
+
+void LocalAudioPlayer::Play(const std::shared_ptr<AudioClip>& clip, float pitch) {
+    GameManager* gm = GameManager::Instance();
+    if (!clip || !gm) return;
+    if (!_audioSource) {
+        GameObject* holder = GameObject::Create(OBJECT_NAME, &gm->gameObject());
+        auto* source = holder->AddComponent<AudioSource>();
+        source->playOnAwake = false;
+        _audioSource = source;
+    }
+    AudioSource* source = _audioSource.Get();
+    source->Stop();
+    source->clip = clip;
+    source->pitch = pitch;
+    source->Play();
+}

@@ -1,0 +1,139 @@
+#pragma once
+// Fixture for tests that play the game's scenes as a learner would: a clean world, a real
+// settings file in a temporary folder, the game's content (or a folder of the test's own), the
+// null audio device, fresh input and a 1280 x 720 screen; taps at the centre of elements, and a
+// relaunch that closes the game as the app does and starts a new run on the same store.
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Permission.h"
+#include "engine/settings/PlayerPrefs.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Tween.h"
+#include "engine/ui/UiRenderer.h"
+#include "tests/support/EngineTest.h"
+#include "tests/support/TempDir.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace testsupport {
+
+class GameSceneTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        engine::Log::SetConsoleEnabled(false);
+        engine::AudioSystem::Restart();
+        setenv("SDL_AUDIODRIVER", "dummy", 1); // clips play on the engine's clock
+        engine::AudioListener::SetVolume(1);
+        engine::Permission::ResetForTests();
+        engine::PlayerPrefs::Open(StoreFile());
+        engine::Content::SetRoot(TESS_CONTENT_DIR);
+        ResetInput();
+    }
+    void TearDown() override {
+        EngineTest::TearDown();
+        ResetInput();
+        engine::PlayerPrefs::Close();
+        engine::Content::SetRoot(TESS_CONTENT_DIR);
+        engine::Permission::ResetForTests();
+        engine::AudioSystem::Restart();
+        engine::Log::SetConsoleEnabled(true);
+    }
+    static void ResetInput() {
+        engine::Input::Reset();
+        engine::EventSystem::Reset();
+        engine::Tweens::Reset();
+        engine::Screen::SetSize(1280, 720);
+        engine::UiRenderer::SetCurrent(nullptr);
+    }
+
+    std::filesystem::path StoreFile() const { return dir.Path() / "settings.db"; }
+
+    // Closes the game as the app does (quit notice, save) and starts a new process's worth of
+    // state on the same settings file: nothing of the old run survives but what was saved.
+    void Relaunch() {
+        engine::Application::NotifyQuit();
+        engine::PlayerPrefs::Save();
+        EngineTest::Reset();
+        ResetInput();
+        engine::PlayerPrefs::Open(StoreFile());
+    }
+
+    // A content folder of the test's own, for scenes and assets that the game does not ship.
+    void UseOwnContent() {
+        std::filesystem::create_directories(dir.Path() / "content" / "scenes");
+        engine::Content::SetRoot(dir.Path() / "content");
+    }
+    void WriteContent(const std::string& path, const std::string& text) const {
+        auto file = dir.Path() / "content" / path;
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << text;
+    }
+
+    // An object by its path from a root of the active scene or of the persistent one.
+    static engine::GameObject* Find(const std::string& path) {
+        auto slash = path.find('/');
+        std::string root = path.substr(0, slash);
+        for (engine::Scene* scene :
+             {engine::SceneManager::ActiveScene(), engine::SceneManager::PersistentScene()}) {
+            engine::GameObject* go = scene ? scene->FindRoot(root) : nullptr;
+            if (!go) continue;
+            if (slash == std::string::npos) return go;
+            if (auto* found = go->Find(path.substr(slash + 1))) return found;
+        }
+        return nullptr;
+    }
+    template <class T> static T* Get(const std::string& path) {
+        engine::GameObject* go = Find(path);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+    // The middle of an element's rectangle, in screen pixels (every scene canvas is an overlay).
+    static engine::Vector2 CentreOf(const engine::GameObject& go) {
+        auto* rt = go.GetComponent<engine::RectTransform>();
+        auto c = rt->WorldCorners();
+        return {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+    }
+    // A press and release at p, as one frame's input.
+    static void Tap(engine::Vector2 p) {
+        engine::Input::QueueMouseButton(engine::MouseButton::Left, true, p);
+        engine::Input::QueueMouseButton(engine::MouseButton::Left, false, p);
+        Frames(1);
+    }
+    // Only the beginning of a press (the release comes later, or never).
+    static void Press(engine::Vector2 p, engine::MouseButton button = engine::MouseButton::Left) {
+        engine::Input::QueueMouseButton(button, true, p);
+        Frames(1);
+    }
+    static void Release(engine::Vector2 p, engine::MouseButton button = engine::MouseButton::Left) {
+        engine::Input::QueueMouseButton(button, false, p);
+        Frames(1);
+    }
+    static void TapOn(const std::string& path) {
+        engine::GameObject* go = Find(path);
+        ASSERT_NE(go, nullptr) << path;
+        Tap(CentreOf(*go));
+    }
+    static std::string ActiveSceneName() {
+        engine::Scene* s = engine::SceneManager::ActiveScene();
+        return s ? s->name() : "";
+    }
+    // Steps frames (1/60 s) until the active scene is `name`, for at most `maxFrames`.
+    static bool StepUntilScene(const std::string& name, int maxFrames = 240) {
+        for (int i = 0; i < maxFrames && ActiveSceneName() != name; ++i)
+            Frames(1);
+        return ActiveSceneName() == name;
+    }
+
+    TempDir dir;
+};
+
+} // namespace testsupport
