@@ -188,7 +188,10 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> &
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d)) && std::in_range<T>(static_cast<long long>(d))) {
+            // Range first: converting a double beyond long long (1e300 in a reply) is undefined.
+            constexpr double LIMIT = 9223372036854775808.0; // 2^63
+            if (d >= -LIMIT && d < LIMIT && d == static_cast<double>(static_cast<long long>(d)) &&
+                std::in_range<T>(static_cast<long long>(d))) {
                 v = static_cast<T>(d);
                 return;
             }

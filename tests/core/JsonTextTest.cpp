@@ -55,6 +55,10 @@ TEST(JsonMapper, WrongTypedValuesKeepTheirDefaults) {
         {R"({"id": 1.5})", 7, false, "默认"},
         {R"({"id": 2.0})", 2, false, "默认"},
         {R"({"id": 99999999999})", 7, false, "默认"},
+        // Fractions beyond any integer: outside text (a reply, a saved file) can hold these.
+        {R"({"id": 1e300})", 7, false, "默认"},
+        {R"({"id": -1e19})", 7, false, "默认"},
+        {R"({"id": 9.3e18})", 7, false, "默认"},
         {R"({"flag": 1})", 7, false, "默认"},
         {R"({"text": 5, "flag": null})", 7, false, "默认"},
         {R"({"list": {"a": 1}, "id": 3})", 3, false, "默认"},
