@@ -54,6 +54,9 @@ public:
     };
     // Non-null while a scene or prefab is read: references wait here until the tree exists.
     std::vector<Fixup>* fixups = nullptr;
+    // Whether a text may be written {"env": NAME}. Only our own content may name a variable:
+    // records read from outside (replies, saved files) never look into the environment.
+    bool allowEnvironment = true;
 
 private:
     std::string where_;
@@ -221,7 +224,7 @@ template <> struct FieldCodec<std::string> {
         if (j.is_string()) v = j.get<std::string>();
         else if (j.is_object()) {
             bool ok = false;
-            std::string s = detail::ReadEnvString(j, ok);
+            std::string s = cx.allowEnvironment ? detail::ReadEnvString(j, ok) : std::string();
             if (ok) v = s;
             else cx.Problem("expected a text or {\"env\": NAME}");
         } else if (!j.is_null()) cx.Problem("expected a text, got " + detail::TypeNameOf(j));

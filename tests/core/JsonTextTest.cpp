@@ -71,6 +71,17 @@ TEST(JsonMapper, WrongTypedValuesKeepTheirDefaults) {
     }
 }
 
+// {"env": NAME} is how our own content names a credential. Records come from outside (replies,
+// saved files): there it is a value of the wrong type, never a look into the environment.
+TEST(JsonMapper, RecordsNeverTakeTextsFromTheEnvironment) {
+    setenv("TESS_JSON_TEST_SECRET", "s3cret-from-env", 1);
+    auto r = JsonUtility::FromJson<Record>(
+        R"({"text": {"env": "TESS_JSON_TEST_SECRET"}, "inner": {"tag": {"env": "TESS_JSON_TEST_SECRET"}}})");
+    unsetenv("TESS_JSON_TEST_SECRET");
+    EXPECT_EQ(r.text, "默认");
+    EXPECT_EQ(r.inner.tag, "t");
+}
+
 TEST(JsonMapper, TextThatIsNotAJsonObjectThrows) {
     for (const char* bad : {"", "{", "not json", "{\"id\":1,}", "[1,2]", "3", "\"text\""})
         EXPECT_THROW(JsonUtility::FromJson<Record>(bad), JsonError) << bad;
