@@ -115,6 +115,24 @@ TEST(TextHelpers, TrimAndBlankUseTheWholeUnicodeWhiteSpaceSet) {
     EXPECT_FALSE(Text::IsBlank(" 。 "));
 }
 
+// Lead bytes F5 to FF begin no UTF-8 sequence at all: each is a bad byte, never a character.
+TEST(TextHelpers, InvalidUtf8GivesOneReplacementCharacterPerBadByte) {
+    struct Case {
+        const char* in;
+        std::u32string out;
+    };
+    const Case cases[] = {
+        {"\xF8\x80\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"a\xF5\x80\x80\x80", U"a\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xFF\xBF\xBF", U"\uFFFD\uFFFD\uFFFD"},
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},         // overlong
+        {"\xE4\xBD", U"\uFFFD\uFFFD"},          // cut short
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
+        {"\xE4\xBD\xA0\xF0\x9F\x98\x80", U"你😀"},
+    };
+    for (auto& c : cases) EXPECT_EQ(Text::ToUtf32(c.in), c.out) << c.in;
+}
+
 TEST(TextHelpers, LengthsAndIndicesAreInUtf16CodeUnits) {
     struct Case {
         const char* text;
