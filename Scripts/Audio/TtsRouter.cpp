@@ -4,17 +4,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <cmath>
 
 TESS_COMPONENT(TtsRouter);
-
-namespace {
-bool IsBlank(const std::string& s) {
-    return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
-}
-} // namespace
 
 void TtsRouter::Initialize(VolcengineTtsManager* volcTts, TtsManager* nativeTts) {
     _volcTts = volcTts;
@@ -32,7 +27,7 @@ void TtsRouter::Initialize(VolcengineTtsManager* volcTts, TtsManager* nativeTts)
 }
 
 void TtsRouter::Speak(const std::string& text, const std::string& speaker) {
-    if (IsBlank(text)) {
+    if (engine::Text::IsBlank(text)) {
         engine::Log::Warning("[TtsRouter] Speak called with empty text");
         OnSpeechFailed("empty text");
         return;

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tasks/Delay.h"
 #include "engine/tasks/TaskCompletionSource.h"
@@ -21,15 +22,11 @@ constexpr const char* MISSING_CREDENTIALS =
 constexpr const char* NO_AUDIO = "语音合成未返回音频数据";
 constexpr const char* FAILED_PREFIX = "语音合成失败: ";
 constexpr int FINISH_MARGIN_MS = 200;
-
-bool IsBlank(const std::string& s) {
-    return s.find_first_not_of(" \t\r\n\v\f") == std::string::npos;
-}
 } // namespace
 
 void VolcengineTtsManager::Speak(const std::string& text, engine::AudioSource* audioSource,
                                  const std::string& speaker) {
-    if (IsBlank(text)) {
+    if (engine::Text::IsBlank(text)) {
         engine::Log::Warning("[VolcengineTts] Speak called with empty text");
         OnError(EMPTY_TEXT);
         return;
@@ -42,7 +39,7 @@ void VolcengineTtsManager::Speak(const std::string& text, engine::AudioSource* a
     if (lastCts_) lastCts_->Cancel();
     lastCts_ = std::make_unique<engine::CancellationTokenSource>();
     engine::CancellationToken token = lastCts_->Token();
-    std::string voice = IsBlank(speaker) ? _speaker : speaker;
+    std::string voice = engine::Text::IsBlank(speaker) ? _speaker : speaker;
     isSpeaking_ = true;
     RunRequest(text, engine::Ref<engine::AudioSource>(audioSource), std::move(voice), token);
 }

@@ -81,12 +81,20 @@ engine::Task<std::vector<std::uint8_t>> VolcengineTtsManager::SynthesizeAsync(st
     request.url = DEFAULT_SSE_URL;
     request.headers = BuildHeaders(engine::Guid::NewGuid().ToStringD());
     request.body = BuildRequestBody(text, voice);
+    // Read before the wait: this component may be gone when the reply comes.
+    std::vector<std::string> secrets;
+    for (const std::string* s : {&_apiKey, &_accessKey})
+        if (!engine::Text::IsBlank(*s)) secrets.push_back(*s);
     // Sent now, inside the caller's Speak; no token: once sent, a request runs to its end.
     auto send = engine::HttpClient::SendAsync(std::move(request));
     engine::HttpResponse response = co_await send;
-    if (!response.Succeeded())
-        throw engine::TaskFailure("TTS 请求失败 (" + std::to_string(response.responseCode) +
-                                  "): " + response.body);
+    if (!response.Succeeded()) {
+        // A service that quotes the credentials it was sent must not put them in the error text.
+        std::string body = response.body;
+        for (const std::string& secret : secrets)
+            body = engine::Text::Replace(body, secret, "***");
+        throw engine::TaskFailure("TTS 请求失败 (" + std::to_string(response.responseCode) + "): " + body);
+    }
     SseResult parsed = ParseSseResponse(response.body);
     if (!parsed.ok) throw engine::TaskFailure(parsed.error);
     co_return std::move(parsed.audio);

@@ -54,6 +54,9 @@ public:
     };
     // Non-null while a scene or prefab is read: references wait here until the tree exists.
     std::vector<Fixup>* fixups = nullptr;
+    // Whether a text may be written {"env": NAME}. Only our own content may name a variable:
+    // records read from outside (replies, saved files) never look into the environment.
+    bool allowEnvironment = true;
 
 private:
     std::string where_;
@@ -188,7 +191,10 @@ template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> &
         }
         if (j.is_number_float()) {
             double d = j.get<double>();
-            if (d == static_cast<double>(static_cast<long long>(d)) && std::in_range<T>(static_cast<long long>(d))) {
+            // Range first: converting a double beyond long long (1e300 in a reply) is undefined.
+            constexpr double LIMIT = 9223372036854775808.0; // 2^63
+            if (d >= -LIMIT && d < LIMIT && d == static_cast<double>(static_cast<long long>(d)) &&
+                std::in_range<T>(static_cast<long long>(d))) {
                 v = static_cast<T>(d);
                 return;
             }
@@ -218,7 +224,7 @@ template <> struct FieldCodec<std::string> {
         if (j.is_string()) v = j.get<std::string>();
         else if (j.is_object()) {
             bool ok = false;
-            std::string s = detail::ReadEnvString(j, ok);
+            std::string s = cx.allowEnvironment ? detail::ReadEnvString(j, ok) : std::string();
             if (ok) v = s;
             else cx.Problem("expected a text or {\"env\": NAME}");
         } else if (!j.is_null()) cx.Problem("expected a text, got " + detail::TypeNameOf(j));

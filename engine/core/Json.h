@@ -3,7 +3,8 @@
 // Reading fills the fields whose keys are present and leaves the others at their defaults;
 // unknown keys are ignored. Text that is not JSON, or JSON that is not an object, throws
 // JsonError. A value of the wrong type (a text for a number, a number for a flag, a fraction or
-// an out-of-range number for an integer) leaves that field at its default and is not an error.
+// an out-of-range number for an integer) leaves that field at its default and is not an error;
+// so does the content form {"env": NAME} for a text, which records never read.
 #include "engine/core/Fields.h"
 
 #include <stdexcept>
@@ -28,6 +29,7 @@ template <Described T> void FromJsonOverwrite(std::string_view text, T& value) {
     Json j = Parse(text);
     if (!j.is_object()) throw JsonError("JSON must represent an object");
     ReadContext cx("json", ReadContext::Mode::Quiet);
+    cx.allowEnvironment = false;
     ReadFields(FieldsOf<T>(), j, &value, cx);
 }
 

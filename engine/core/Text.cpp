@@ -11,7 +11,8 @@ char32_t decode(std::string_view s, size_t& i) {
         ++i;
         return c;
     }
-    int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    // F5 to FF lead no sequence; they must not fall into the three-byte range.
+    int len = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
     if (len == 0 || i + len > s.size()) {
         ++i;
         return 0xFFFD;

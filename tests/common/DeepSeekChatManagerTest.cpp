@@ -310,6 +310,24 @@ TEST_F(DeepSeekChatTest, AServerEchoingTheKeyDoesNotPutItInTheErrorText) {
         "[DeepSeekChat] ChatSimpleAsync failed: DeepSeek API error (401): invalid key: Bearer ***"));
 }
 
+// The scene data's {"env": NAME} form is for our own content; a reply that uses it must not pull
+// the key (or anything else) out of this process's environment into text that is shown.
+TEST_F(DeepSeekChatTest, AReplyNamingAnEnvironmentVariableGetsNothingFromTheEnvironment) {
+    FakeHttpsServer server;
+    fakes::NetTestEnv env({{HOST, server.Port()}});
+    server.RespondWith(200, R"({"id":{"env":"TESSARYN_LLM_API_KEY"},"choices":[{"index":0,)"
+                            R"("message":{"role":"assistant","content":{"env":"TESSARYN_LLM_API_KEY"}}}]})");
+    Task<DeepSeekResponse> t = chat->ChatAsync("hi");
+    Wait(t);
+    ASSERT_TRUE(t.IsSucceeded()) << t.Message();
+    ExpectNoKey(t.Result().id);
+    ASSERT_EQ(t.Result().choices.size(), 1u);
+    EXPECT_EQ(t.Result().choices[0].message.content, "");
+    Task<std::optional<std::string>> simple = chat->ChatSimpleAsync("hi");
+    Wait(simple);
+    ExpectNoKey(simple.Result().value_or(""));
+}
+
 TEST_F(DeepSeekChatTest, ChatSimpleCleansTheReplyAndNeverFails) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});

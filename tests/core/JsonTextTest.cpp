@@ -55,6 +55,10 @@ TEST(JsonMapper, WrongTypedValuesKeepTheirDefaults) {
         {R"({"id": 1.5})", 7, false, "默认"},
         {R"({"id": 2.0})", 2, false, "默认"},
         {R"({"id": 99999999999})", 7, false, "默认"},
+        // Fractions beyond any integer: outside text (a reply, a saved file) can hold these.
+        {R"({"id": 1e300})", 7, false, "默认"},
+        {R"({"id": -1e19})", 7, false, "默认"},
+        {R"({"id": 9.3e18})", 7, false, "默认"},
         {R"({"flag": 1})", 7, false, "默认"},
         {R"({"text": 5, "flag": null})", 7, false, "默认"},
         {R"({"list": {"a": 1}, "id": 3})", 3, false, "默认"},
@@ -65,6 +69,17 @@ TEST(JsonMapper, WrongTypedValuesKeepTheirDefaults) {
         EXPECT_EQ(r.flag, c.flag) << c.json;
         EXPECT_EQ(r.text, c.text) << c.json;
     }
+}
+
+// {"env": NAME} is how our own content names a credential. Records come from outside (replies,
+// saved files): there it is a value of the wrong type, never a look into the environment.
+TEST(JsonMapper, RecordsNeverTakeTextsFromTheEnvironment) {
+    setenv("TESS_JSON_TEST_SECRET", "s3cret-from-env", 1);
+    auto r = JsonUtility::FromJson<Record>(
+        R"({"text": {"env": "TESS_JSON_TEST_SECRET"}, "inner": {"tag": {"env": "TESS_JSON_TEST_SECRET"}}})");
+    unsetenv("TESS_JSON_TEST_SECRET");
+    EXPECT_EQ(r.text, "默认");
+    EXPECT_EQ(r.inner.tag, "t");
 }
 
 TEST(JsonMapper, TextThatIsNotAJsonObjectThrows) {
@@ -98,6 +113,24 @@ TEST(TextHelpers, TrimAndBlankUseTheWholeUnicodeWhiteSpaceSet) {
     EXPECT_TRUE(Text::IsBlank(""));
     EXPECT_TRUE(Text::IsBlank("\u3000\u00A0 \t"));
     EXPECT_FALSE(Text::IsBlank(" 。 "));
+}
+
+// Lead bytes F5 to FF begin no UTF-8 sequence at all: each is a bad byte, never a character.
+TEST(TextHelpers, InvalidUtf8GivesOneReplacementCharacterPerBadByte) {
+    struct Case {
+        const char* in;
+        std::u32string out;
+    };
+    const Case cases[] = {
+        {"\xF8\x80\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"a\xF5\x80\x80\x80", U"a\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"\xFF\xBF\xBF", U"\uFFFD\uFFFD\uFFFD"},
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},         // overlong
+        {"\xE4\xBD", U"\uFFFD\uFFFD"},          // cut short
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
+        {"\xE4\xBD\xA0\xF0\x9F\x98\x80", U"你😀"},
+    };
+    for (auto& c : cases) EXPECT_EQ(Text::ToUtf32(c.in), c.out) << c.in;
 }
 
 TEST(TextHelpers, LengthsAndIndicesAreInUtf16CodeUnits) {

@@ -93,6 +93,8 @@ TEST_F(TtsRouterTest, RefusalsWarnAndTellWaiters) {
     };
     const std::vector<Case> cases = {
         {"blank text", true, true, "   ", "[TtsRouter] Speak called with empty text"},
+        // Chinese input methods type the ideographic space; it is white space all the same.
+        {"full-width blank text", true, true, "\u3000\u00a0\u3000", "[TtsRouter] Speak called with empty text"},
         {"no client on the manager object", true, false, "你好",
          "[TtsRouter] Volcengine TTS unavailable for: \"你好\""},
         {"no game manager", false, true, "谢谢", "[TtsRouter] Volcengine TTS unavailable for: \"谢谢\""},

@@ -122,6 +122,34 @@ TEST_F(TtsTest, AKeyWithALineBreakFailsWithoutSendingOrShowingIt) {
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
+// A service that quotes the credentials it was sent in its error reply must not put them into
+// the error text that the facade logs and the test screen shows.
+TEST_F(TtsTest, AServerEchoingTheCredentialsDoesNotPutThemInTheErrorText) {
+    server.Handle([](fakes::FakeHttpExchange& ex) {
+        ex.Respond(401, "rejected key=" + ex.Request().Header("X-Api-Key") +
+                            " access=" + ex.Request().Header("X-Api-Access-Key"));
+    });
+    struct Case {
+        const char* fields;
+        std::string error;
+    };
+    const Case cases[] = {
+        {R"("_apiKey": {"env": "TESSARYN_TTS_API_KEY"})",
+         "语音合成失败: TTS 请求失败 (401): rejected key=*** access="},
+        {R"("_appKey": {"env": "TESSARYN_TTS_APP_ID"}, "_accessKey": {"env": "TESSARYN_TTS_ACCESS_KEY"})",
+         "语音合成失败: TTS 请求失败 (401): rejected key= access=***"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fields);
+        Reset();
+        seen = {};
+        auto* tts = MakeClient(c.fields);
+        tts->Speak("你好", source, "");
+        ASSERT_TRUE(PumpUntil([&] { return !tts->IsSpeaking(); }));
+        EXPECT_EQ(seen.errors, std::vector<std::string>{c.error});
+    }
+}
+
 // The kinds of end of one request, each seen through the events, the log and IsSpeaking.
 TEST_F(TtsTest, PlaybackOutcomes) {
     struct Case {
@@ -139,6 +167,15 @@ TEST_F(TtsTest, PlaybackOutcomes) {
         {"finished", "你好", [this](auto& ex) { ServeMp3(ex, tone); }, false, {}, 1, 1, "", LogLevel::Info},
         {"blank text",
          " \t\n",
+         nullptr,
+         false,
+         {"合成文本为空"},
+         0,
+         0,
+         "[VolcengineTts] Speak called with empty text",
+         LogLevel::Warning},
+        {"full-width blank text",
+         "\u3000\u3000",
          nullptr,
          false,
          {"合成文本为空"},
