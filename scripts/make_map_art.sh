@@ -3,21 +3,7 @@
 # SVG written here) to PNG under content/sprites/login, content/sprites/map and content/sprites/ui.
 # Needs rsvg-convert (Debian package librsvg2-bin). Run from anywhere: scripts/make_map_art.sh
 set -eu
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-OUT="$ROOT/content/sprites"
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-
-# render <content path below sprites/> <width> <height>: SVG body on stdin (as make_art.sh does)
-render() {
-    mkdir -p "$(dirname "$OUT/$1")"
-    {
-        printf '<svg xmlns="http://www.w3.org/2000/svg" width="%s" height="%s" viewBox="0 0 %s %s">\n' "$2" "$3" "$2" "$3"
-        cat
-        printf '</svg>\n'
-    } >"$TMP/pic.svg"
-    rsvg-convert -w "$2" -h "$3" -o "$OUT/$1" "$TMP/pic.svg"
-}
+. "$(dirname "$0")/lib/render_svg.sh"
 
 # tree <x> <y> <size>: a round tree whose trunk stands at (x, y)
 tree() {

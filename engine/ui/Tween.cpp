@@ -133,6 +133,12 @@ void seek(TweenState& s, float local) {
     }
 }
 
+float lerp(float a, float b, float t) {
+    return Lerp(a, b, t);
+}
+Color lerp(Color a, Color b, float t) {
+    return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
 Vector2 lerp(Vector2 a, Vector2 b, float t) {
     return {Lerp(a.x, b.x, t), Lerp(a.y, b.y, t)};
 }
@@ -241,55 +247,45 @@ Tween Value(const Object* owner, float duration, std::function<void(float)> fn) 
     return Tween(s);
 }
 
-Tween AnchorPos(RectTransform* rt, Vector2 to, float duration) {
-    auto s = make(rt, duration);
-    auto start = std::make_shared<Vector2>();
-    s->onStart = [rt, start] { *start = rt->anchoredPosition; };
-    s->apply = [rt, start, to](float e) { rt->anchoredPosition = lerp(*start, to, e); };
+// A tween from wherever the value stands when the tween starts to `to`: get reads it, set writes
+// the interpolated value.
+template <class T, class Get, class Set>
+Tween FromCurrent(const Object* owner, T to, float duration, Get get, Set set) {
+    auto s = make(owner, duration);
+    auto start = std::make_shared<T>();
+    s->onStart = [get, start] { *start = get(); };
+    s->apply = [set, start, to](float e) { set(lerp(*start, to, e)); };
     return Tween(s);
+}
+
+Tween AnchorPos(RectTransform* rt, Vector2 to, float duration) {
+    return FromCurrent(
+        rt, to, duration, [rt] { return rt->anchoredPosition; }, [rt](Vector2 v) { rt->anchoredPosition = v; });
 }
 
 Tween LocalPos(RectTransform* rt, Vector3 to, float duration) {
-    auto s = make(rt, duration);
-    auto start = std::make_shared<Vector3>();
-    s->onStart = [rt, start] { *start = rt->localPosition(); };
-    s->apply = [rt, start, to](float e) { rt->SetLocalPosition(lerp(*start, to, e)); };
-    return Tween(s);
+    return FromCurrent(
+        rt, to, duration, [rt] { return rt->localPosition(); }, [rt](Vector3 v) { rt->SetLocalPosition(v); });
 }
 
 Tween Scale(RectTransform* rt, Vector3 to, float duration) {
-    auto s = make(rt, duration);
-    auto start = std::make_shared<Vector3>();
-    s->onStart = [rt, start] { *start = rt->localScale; };
-    s->apply = [rt, start, to](float e) { rt->localScale = lerp(*start, to, e); };
-    return Tween(s);
+    return FromCurrent(
+        rt, to, duration, [rt] { return rt->localScale; }, [rt](Vector3 v) { rt->localScale = v; });
 }
 
 Tween ColorTo(Graphic* g, Color to, float duration) {
-    auto s = make(g, duration);
-    auto start = std::make_shared<Color>();
-    s->onStart = [g, start] { *start = g->color; };
-    s->apply = [g, start, to](float e) {
-        g->color = {Lerp(start->r, to.r, e), Lerp(start->g, to.g, e), Lerp(start->b, to.b, e),
-                    Lerp(start->a, to.a, e)};
-    };
-    return Tween(s);
+    return FromCurrent(
+        g, to, duration, [g] { return g->color; }, [g](Color c) { g->color = c; });
 }
 
 Tween Fade(Graphic* g, float alpha, float duration) {
-    auto s = make(g, duration);
-    auto start = std::make_shared<float>();
-    s->onStart = [g, start] { *start = g->color.a; };
-    s->apply = [g, start, alpha](float e) { g->color.a = Lerp(*start, alpha, e); };
-    return Tween(s);
+    return FromCurrent(
+        g, alpha, duration, [g] { return g->color.a; }, [g](float a) { g->color.a = a; });
 }
 
 Tween Fade(CanvasGroup* group, float alpha, float duration) {
-    auto s = make(group, duration);
-    auto start = std::make_shared<float>();
-    s->onStart = [group, start] { *start = group->alpha; };
-    s->apply = [group, start, alpha](float e) { group->alpha = Lerp(*start, alpha, e); };
-    return Tween(s);
+    return FromCurrent(
+        group, alpha, duration, [group] { return group->alpha; }, [group](float a) { group->alpha = a; });
 }
 
 Tween ScaleIn(RectTransform* rt, float duration, Vector3 to) {

@@ -114,6 +114,13 @@ protected:
             if (e.path().filename().string().starts_with("tts_")) found.push_back(e.path());
         return found;
     }
+    // Answers every request with the tone, but only once the test opens the gate.
+    void ServeToneAfter(fakes::Gate& gate) {
+        server.Handle([this, &gate](fakes::FakeHttpExchange& ex) {
+            ex.WaitFor(gate);
+            ServeMp3(ex, tone);
+        });
+    }
     bool PumpUntil(const std::function<bool()>& done) { return fakes::PumpUntil(done); }
     // Game time in exact binary steps, so that 1.7 s is reached on a known frame.
     static constexpr float STEP = 1.0f / 64;

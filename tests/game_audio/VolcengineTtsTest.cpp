@@ -345,10 +345,7 @@ TEST_F(TtsTest, RefusedRequestsCancelNothing) {
 
 TEST_F(TtsTest, StopDuringSynthesis) {
     fakes::Gate mayAnswer;
-    server.Handle([&](fakes::FakeHttpExchange& ex) {
-        ex.WaitFor(mayAnswer);
-        ServeMp3(ex, tone);
-    });
+    ServeToneAfter(mayAnswer);
     auto* tts = MakeClient();
     tts->Speak("你好", source, "");
     ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 1; }));
@@ -390,10 +387,7 @@ TEST_F(TtsTest, AHandlerThatThrowsFailsTheRequestButTheClipPlaysOn) {
 
 TEST_F(TtsTest, DestroyedClientEndsItsRequestSilently) {
     fakes::Gate mayAnswer;
-    server.Handle([&](fakes::FakeHttpExchange& ex) {
-        ex.WaitFor(mayAnswer);
-        ServeMp3(ex, tone);
-    });
+    ServeToneAfter(mayAnswer);
     auto* tts = MakeClient();
     tts->Speak("你好", source, "");
     ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() == 1; }));
