@@ -1,0 +1,195 @@
+// The game as shipped, played as a new learner would with taps at the elements' places and a
+// stepped clock: log in, the map, a locked node, the preview, level 1 and back, the sound switch;
+// then a second start of the game on the same settings file. Also the map after level 1 is done
+// (loaded from the store) and after all four (the trophy opens the review, the clock stops).
+// The run draws the log-in scene and the map headless into the build tree's screenshots folder.
+#include "Audio/SoundManager.h"
+#include "Core/GameManager.h"
+#include "LevelSelection/LevelSelectionManager.h"
+
+#include "engine/ui/InputField.h"
+#include "tests/Scripts/LevelSelection/MapTestScene.h"
+
+#include <filesystem>
+
+using namespace engine;
+using maptest::Marks;
+
+namespace {
+
+constexpr const char* NODES = "Canvas/Map/LevelNodes/";
+constexpr const char* TIME_PREFIX = "<color=#CAC9C9>Time Cost:</color> ";
+
+class LearnerPathTest : public testsupport::GameSceneTest {
+protected:
+    // From the first scene of the game to the map's first frame; without `typed` the learner
+    // confirms the nickname that the field shows.
+    void LogIn(const std::string& typed = "", const std::string& screenshot = "") {
+        ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
+        Frames(1);
+        if (!typed.empty()) {
+            TapOn("Canvas/Card/NicknameInput");
+            Input::QueueText(typed);
+            Frames(1);
+        }
+        if (!screenshot.empty()) Screenshot(screenshot);
+        TapOn("Canvas/Card/LogInButton");
+        Frames(1);
+        ASSERT_EQ(ActiveSceneName(), "LevelSelectionScene");
+    }
+    static Marks MarksOf(const std::string& node) {
+        return maptest::MarksOf(*Find(NODES + node), "Complete", "Arrow", "Number");
+    }
+    static std::string TimeLabel() { return Get<Label>("Canvas/Map/TopBar/TimeCost")->text; }
+    static bool PreviewShown() { return Find("Canvas/Map/PreviewPanel")->activeSelf(); }
+    // Draws the next frame in software and writes it as an artefact of the test run.
+    static void Screenshot(const std::string& name) {
+        std::filesystem::create_directories(TESS_SCREENSHOT_DIR);
+        auto renderer = UiRenderer::CreateSoftware(1280, 720);
+        ASSERT_TRUE(renderer);
+        UiRenderer::SetCurrent(renderer.get());
+        Frames(1);
+        UiRenderer::SetCurrent(nullptr);
+        EXPECT_TRUE(renderer->SavePng(std::string(TESS_SCREENSHOT_DIR) + "/" + name));
+    }
+    void CompleteLevels(int upTo) {
+        for (int id = 1; id <= upTo; ++id)
+            GameManager::Instance()->Progress()->CompleteLevel(id);
+    }
+};
+
+TEST_F(LearnerPathTest, ANewLearnerPlaysAndFindsEverythingKeptAtTheNextStart) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
+    // The first scene has loaded: the frame rate is fixed before its first frame.
+    EXPECT_EQ(Application::VSyncCount(), 0);
+    EXPECT_EQ(Application::TargetFrameRate(), 60);
+    Frames(1);
+    EXPECT_EQ(Get<InputField>("Canvas/Card/NicknameInput")->text(), "");
+    Screenshot("login.png");
+    LogIn("  小明 ", "login_typed.png");
+
+    // The map: the nickname, the usage time, level 1 open and the rest locked.
+    GameManager* gm = GameManager::Instance();
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(gm->CurrentNickname(), "小明");
+    EXPECT_EQ(Get<Label>("Canvas/Map/TopBar/Name")->text, "小明");
+    EXPECT_EQ(TimeLabel(), TIME_PREFIX + GameManager::FormatTimeMMSSFF(gm->TotalUsageTime()));
+    EXPECT_EQ(MarksOf("Node1"), (Marks{false, true, true}));
+    for (const char* locked : {"Node2", "Node3", "Node4", "NodeTrophy"}) {
+        SCOPED_TRACE(locked);
+        EXPECT_EQ(MarksOf(locked), (Marks{false, false, true}));
+    }
+    Screenshot("map.png");
+
+    TapOn(std::string(NODES) + "Node3");
+    EXPECT_EQ(maptest::ToastTexts(),
+              (std::vector<std::string>{"Locked. Complete the prerequisite level(s) first."}));
+    EXPECT_FALSE(PreviewShown());
+
+    TapOn(std::string(NODES) + "Node1");
+    ASSERT_TRUE(PreviewShown());
+    EXPECT_EQ(Get<Label>("Canvas/Map/PreviewPanel/Title")->text, "第一关：她穿什么？");
+    EXPECT_EQ(Get<Label>("Canvas/Map/PreviewPanel/NumberBadge/Number")->text, "1");
+    Screenshot("map_preview.png");
+
+    TapOn("Canvas/Map/PreviewPanel/StartButton");
+    ASSERT_TRUE(StepUntilScene("Level1Scene"));
+    Frames(30);
+    TapOn("Canvas/BackButton");
+    ASSERT_TRUE(StepUntilScene("LevelSelectionScene"));
+    Frames(30);
+    EXPECT_EQ(GameManager::Instance(), gm) << "the first manager stays the hub";
+
+    TapOn("Canvas/Map/FuncBtns/SoundBtn");
+    EXPECT_FALSE(gm->Sound()->SoundEnabled());
+    EXPECT_EQ(maptest::ToastTexts().back(), "Sound Off");
+    EXPECT_EQ(AudioListener::volume(), 0);
+
+    Frames(600); // ten more seconds on the map, then the learner closes the game
+    const float playedFor = gm->TotalUsageTime();
+    EXPECT_GT(playedFor, 10);
+    Relaunch();
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+    AudioListener::SetVolume(1); // a new process starts at full volume
+
+    // The next start: the nickname in the field, the switch off, the time counted on.
+    ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
+    Frames(1);
+    EXPECT_EQ(Get<InputField>("Canvas/Card/NicknameInput")->text(), "小明");
+    TapOn("Canvas/Card/LogInButton");
+    Frames(1);
+    ASSERT_EQ(ActiveSceneName(), "LevelSelectionScene");
+    gm = GameManager::Instance();
+    EXPECT_EQ(gm->CurrentNickname(), "小明");
+    EXPECT_FALSE(gm->Sound()->SoundEnabled());
+    EXPECT_EQ(AudioListener::volume(), 0);
+    EXPECT_EQ(Get<Image>("Canvas/Map/FuncBtns/SoundBtn")->color, (Color{0.5f, 0.5f, 0.5f, 1}));
+    EXPECT_GE(gm->TotalUsageTime(), playedFor);
+    EXPECT_EQ(TimeLabel(), TIME_PREFIX + GameManager::FormatTimeMMSSFF(gm->TotalUsageTime()));
+    EXPECT_EQ(TimeLabel().substr(std::string(TIME_PREFIX).size(), 4), "00:1") << TimeLabel();
+}
+
+TEST_F(LearnerPathTest, AfterLevel1TheMapShowsItFinishedAndLevel2Open) {
+    LogIn("Mei");
+    CompleteLevels(1); // as level 1's summary does
+    Relaunch();
+
+    LogIn();
+    const struct {
+        const char* node;
+        Marks marks;
+    } expected[] = {{"Node1", {true, false, false}},
+                    {"Node2", {false, true, true}},
+                    {"Node3", {false, false, true}},
+                    {"Node4", {false, false, true}},
+                    {"NodeTrophy", {false, false, true}}};
+    for (auto& e : expected) {
+        SCOPED_TRACE(e.node);
+        EXPECT_EQ(MarksOf(e.node), e.marks);
+    }
+    Screenshot("map_after_level1.png");
+
+    TapOn(std::string(NODES) + "Node4");
+    EXPECT_EQ(maptest::ToastTexts().size(), 1u);
+    TapOn(std::string(NODES) + "Node1");
+    EXPECT_TRUE(PreviewShown()) << "a finished level can be played again";
+    Tap({80, 80}); // the preview covers the middle of the map: a tap beside it closes it
+    EXPECT_FALSE(PreviewShown());
+    TapOn(std::string(NODES) + "Node2");
+    ASSERT_TRUE(PreviewShown());
+    EXPECT_EQ(Get<Label>("Canvas/Map/PreviewPanel/Title")->text, "第二关：给林阿姨穿衣服");
+    TapOn("Canvas/Map/PreviewPanel/StartButton");
+    EXPECT_TRUE(StepUntilScene("Level2Scene"));
+}
+
+TEST_F(LearnerPathTest, WithAllFourLevelsDoneTheTrophyOpensTheReviewAndTheClockStops) {
+    LogIn("Mei");
+    CompleteLevels(4);
+    Frames(120);
+    Relaunch();
+
+    LogIn();
+    EXPECT_EQ(MarksOf("NodeTrophy"), (Marks{false, true, true}));
+    for (const char* done : {"Node1", "Node2", "Node3", "Node4"})
+        EXPECT_EQ(MarksOf(done), (Marks{true, false, false}));
+    const std::string shown = TimeLabel();
+    const float stored = PlayerPrefs::GetFloat("user_Mei/app_total_time");
+    EXPECT_GT(stored, 2);
+    Screenshot("map_all_done.png");
+
+    TapOn(std::string(NODES) + "NodeTrophy");
+    ASSERT_TRUE(PreviewShown());
+    TapOn("Canvas/Map/PreviewPanel/StartButton");
+    ASSERT_TRUE(StepUntilScene("ResultScene"));
+    Frames(600);
+    Application::NotifyPause(true);
+    Application::NotifyFocus(false);
+    TapOn("Canvas/BackButton");
+    ASSERT_TRUE(StepUntilScene("LevelSelectionScene"));
+    Frames(1);
+    EXPECT_EQ(TimeLabel(), shown) << "the clock stopped for the rest of the run";
+    Relaunch();
+    EXPECT_EQ(PlayerPrefs::GetFloat("user_Mei/app_total_time"), stored) << "nothing added after the stop";
+}
+
+} // namespace
