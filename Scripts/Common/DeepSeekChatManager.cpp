@@ -2,6 +2,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/ScopeGuard.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/net/HttpClient.h"
@@ -84,6 +85,10 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
     if (run->lastCts) run->lastCts->Dispose();
     run->lastCts = CancellationTokenSource::CreateLinked(token);
     const CancellationToken requestToken = run->lastCts->Token();
+    // Only the newest request's end (or any end after Cancel) clears the flag, however it ends.
+    ScopeGuard idle([run, requestToken] {
+        if (!run->lastCts || run->lastCts->Token() == requestToken) run->isBusy = false;
+    });
     const std::string key = _apiKey;
 
     DeepSeekRequest request;
@@ -132,7 +137,6 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
     }
 
     if (!cancelled && failure && !run->lastError) run->lastError = failure->what();
-    if (!run->lastCts || run->lastCts->Token() == requestToken) run->isBusy = false;
     if (cancelled) throw OperationCanceled();
     if (failure) throw *failure;
     co_return std::move(*result);

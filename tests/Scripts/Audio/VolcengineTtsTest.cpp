@@ -385,6 +385,65 @@ TEST_F(TtsTest, AHandlerThatThrowsFailsTheRequestButTheClipPlaysOn) {
     EXPECT_EQ(seen.finished, 0);
 }
 
+// The request's end never waits on a handler returning: with an OnError handler that throws,
+// the client still stops speaking, the handlers after it still hear the error, the throw is
+// logged under the client's tag, and the next Speak plays.
+TEST_F(TtsTest, AThrowingErrorHandlerNeverLeavesTheClientSpeaking) {
+    struct Case {
+        const char* name;
+        std::function<void(fakes::FakeHttpExchange&)> reply;
+        bool finishThrows;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"500 reply", [](auto& ex) { ex.Respond(500, "server exploded"); }, false,
+         "语音合成失败: TTS 请求失败 (500): server exploded"},
+        {"throwing finish handler", [this](auto& ex) { ServeMp3(ex, tone); }, true,
+         "语音合成失败: finish handler broke"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        seen = {};
+        server.Handle(c.reply);
+        auto* tts = MakeClient();
+        tts->OnError.Add([](std::string) { throw std::runtime_error("error handler broke"); });
+        std::vector<std::string> later;
+        tts->OnError.Add([&later](std::string m) { later.push_back(std::move(m)); });
+        if (c.finishThrows)
+            tts->OnPlaybackFinished.Add([] { throw std::runtime_error("finish handler broke"); });
+        log.Clear();
+        tts->Speak("你好", source, "");
+        ASSERT_TRUE(PumpUntil([&] { return !seen.errors.empty(); }));
+        EXPECT_FALSE(tts->IsSpeaking());
+        EXPECT_EQ(seen.errors, std::vector<std::string>{c.error});
+        EXPECT_EQ(later, std::vector<std::string>{c.error});
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Error, "[VolcengineTts] OnError handler threw: error handler broke"))
+            << log.All();
+
+        server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
+        const int readyBefore = seen.ready;
+        tts->Speak("再说一次", source, "");
+        EXPECT_TRUE(tts->IsSpeaking());
+        ASSERT_TRUE(PumpUntil([&] { return seen.ready == readyBefore + 1; }));
+    }
+}
+
+// A refusal raised inside Speak: the handler's throw stays in the log, not in Speak's caller.
+TEST_F(TtsTest, AThrowingErrorHandlerOfARefusalDoesNotEscapeSpeak) {
+    auto* tts = MakeClient("");
+    tts->OnError.Add([](std::string) { throw std::runtime_error("refusal handler broke"); });
+    log.Clear();
+    EXPECT_NO_THROW(tts->Speak("你好", source, ""));
+    EXPECT_NO_THROW(tts->Speak(" ", source, ""));
+    EXPECT_EQ(seen.errors.size(), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2) << log.All();
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "[VolcengineTts] OnError handler threw: refusal handler broke"));
+    EXPECT_FALSE(tts->IsSpeaking());
+}
+
 TEST_F(TtsTest, DestroyedClientEndsItsRequestSilently) {
     fakes::Gate mayAnswer;
     ServeToneAfter(mayAnswer);
