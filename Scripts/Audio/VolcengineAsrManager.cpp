@@ -151,7 +151,8 @@ Task<void> RecognizeAndReport(std::shared_ptr<VolcengineAsrManager::Shared> s, C
         failure = e.what();
     } catch (const std::exception& e) {
         failed = true;
-        failure = e.what();
+        // The service may quote what it was sent (the app key is also the request's uid).
+        failure = engine::Text::MaskSecrets(e.what(), {creds.appKey, creds.accessKey, creds.apiKey});
     }
     if (failed)
         s->onError.InvokeLogged(TAG, "OnError", AsrErrorType::RecognitionFailed,

@@ -17,9 +17,8 @@ constexpr const char* KEY_MISSING = "DeepSeek API Key 未配置：请在 Inspect
 constexpr const char* EMPTY_CHOICES = "DeepSeek 返回了空的 choices。原始响应: ";
 
 // A server that echoes the request back must not make the key part of an error text.
-std::string WithoutKey(std::string text, const std::string& key) {
-    if (Text::IsBlank(key)) return text;
-    return Text::Replace(text, key, "***");
+std::string WithoutKey(const std::string& text, const std::string& key) {
+    return Text::MaskSecrets(text, {key});
 }
 
 bool EqualsJsonTag(std::string_view s) {

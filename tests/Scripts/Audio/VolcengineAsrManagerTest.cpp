@@ -172,6 +172,32 @@ TEST_F(AsrTest, FailuresAndBlankResults) {
     }
 }
 
+// An error packet that quotes what the recogniser was sent (the app key is also the request's
+// uid) must not carry any configured credential into the error text.
+TEST_F(AsrTest, AnErrorQuotingTheCredentialsDoesNotPutThemInTheErrorText) {
+    struct Case {
+        const char* name;
+        std::string apiKey;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"app key and access key", "",
+         "Speech recognition failed: 火山引擎 ASR 错误 (45000002): uid *** with *** refused, key "
+         "vk-asr-51d2e0"},
+        {"api key beside the other two", "vk-asr-51d2e0",
+         "Speech recognition failed: 火山引擎 ASR 错误 (45000002): uid *** with *** refused, key ***"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcome_ = {};
+        asr_->_apiKey = c.apiKey;
+        service_.Script({AsrReply::Err(45000002, "uid app-key with access-key refused, key vk-asr-51d2e0")});
+        RecordAndRecognize();
+        ASSERT_EQ(outcome_.errors.size(), 1u);
+        EXPECT_EQ(outcome_.errors[0].second, c.error);
+    }
+}
+
 TEST_F(AsrTest, TheReceiveLimitAfterATranscriptGivesThatTranscript) {
     service_.Script({AsrReply::Partial("你好"), AsrReply::Silent()});
     asr_->StartRecording();
