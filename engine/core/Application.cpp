@@ -4,6 +4,7 @@
 #include "engine/core/DelayedCall.h"
 #include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 
@@ -176,6 +177,7 @@ void Application::ResetForTests() {
     vSyncCount_ = 1;
     quitRequested_ = false;
     firstSceneHooksRan_ = false;
+    Random::SetSeed(Random::DEFAULT_SEED);
 }
 
 } // namespace engine
