@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/core/Content.h"
+#include "engine/core/TestReset.h"
 
 #include <SDL.h>
 #include <unordered_map>
@@ -97,6 +98,10 @@ bool AudioClip::SetData(const std::vector<float>& in, size_t offsetFrames) {
     std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n),
               data_.begin() + static_cast<std::ptrdiff_t>(start));
     return true;
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("audio.clips", &AudioClip::ClearCache);
 }
 
 } // namespace engine

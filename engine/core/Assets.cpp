@@ -2,6 +2,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Json.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <unordered_map>
@@ -59,6 +60,10 @@ std::shared_ptr<const Asset> AssetDatabase::LoadAny(const std::string& path, std
 
 void AssetDatabase::ClearCache() {
     cache().clear();
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("core.assets", &AssetDatabase::ClearCache);
 }
 
 } // namespace engine
