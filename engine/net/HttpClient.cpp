@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -38,7 +39,7 @@ struct Transfer {
 struct Multi {
     CURLM* handle = nullptr;
     std::map<CURL*, std::shared_ptr<Transfer>> transfers;
-    HttpLimits limits;
+    double totalScale = 1.0; // tests only
     int pollerId = 0;
 };
 
@@ -137,6 +138,14 @@ void Poll() {
     }
 }
 
+// Zero would mean "no limit" to curl.
+long LimitMs(std::chrono::milliseconds limit, double scale = 1.0) {
+    const double ms = static_cast<double>(limit.count()) * scale;
+    if (!(ms >= 1.0)) return 1;
+    if (ms > static_cast<double>(std::numeric_limits<long>::max())) return std::numeric_limits<long>::max();
+    return static_cast<long>(ms);
+}
+
 bool HasLineBreak(const std::string& s) {
     return s.find_first_of("\r\n", 0) != std::string::npos || s.find('\0') != std::string::npos;
 }
@@ -168,8 +177,8 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m.limits.connect.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(m.limits.total.count()));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, LimitMs(request.limits.connect));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, LimitMs(request.limits.total, m.totalScale));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_BODY_BYTES));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
@@ -207,11 +216,11 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     return task;
 }
 
-void HttpClient::SetLimitsForTests(HttpLimits limits) {
-    M().limits = limits;
+void HttpClient::ScaleTotalLimitsForTests(double factor) {
+    M().totalScale = factor;
 }
 void HttpClient::ResetLimitsForTests() {
-    M().limits = HttpLimits{};
+    M().totalScale = 1.0;
 }
 int HttpClient::ActiveTransfers() {
     return static_cast<int>(M().transfers.size());
