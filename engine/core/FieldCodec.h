@@ -258,6 +258,12 @@ template <class T, size_t N> struct FloatArrayCodec {
 template <> struct FieldCodec<Vector2> : detail::FloatArrayCodec<Vector2, 2> {};
 template <> struct FieldCodec<Vector3> : detail::FloatArrayCodec<Vector3, 3> {};
 template <> struct FieldCodec<Color> : detail::FloatArrayCodec<Color, 4> {};
+template <class T>
+struct FieldCodec<T, std::enable_if_t<(FloatArrayField<T>::value > 0)>>
+    : detail::FloatArrayCodec<T, static_cast<size_t>(FloatArrayField<T>::value)> {
+    static_assert(sizeof(T) == sizeof(float) * FloatArrayField<T>::value,
+                  "FloatArrayField: a struct of floats only");
+};
 
 template <class E> struct FieldCodec<std::vector<E>> {
     static void Read(const Json& j, std::vector<E>& v, ReadContext& cx) {

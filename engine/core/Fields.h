@@ -16,7 +16,8 @@
 //   - in the .cpp that registers the type (TESS_COMPONENT, TESS_ASSET): include
 //     engine/core/TypeRegistry.h, which brings the codec; in a .cpp that maps records to or from
 //     JSON text: include engine/core/Json.h. Both instantiate the field list there.
-//   - a type whose JSON form is not an object of fields (a click event is an array) declares its
+//   - a type whose JSON form is not an object of fields: a struct of floats specialises
+//     FloatArrayField (below); anything else (a click event is an array of calls) declares its
 //     FieldCodec<T> specialisation in its header, with Read/Write/Copy defined in its .cpp.
 //
 // TESS_FIELDS expands to a member template whose body (one FieldList::Add per field) is compiled
@@ -38,6 +39,10 @@ struct FieldCodec; // Read(json, value, cx) / Write(value) / Copy(from, to, cx)
 
 // Enums by name: specialise next to the enum with a static array of {value, "Name"} pairs.
 template <class E> struct EnumNames { static constexpr bool defined = false; };
+
+// A plain struct of N floats written as an array ([left, bottom, right, top]): specialise next to
+// the type, template <> struct FloatArrayField<SpriteBorder> : std::integral_constant<int, 4> {};
+template <class T> struct FloatArrayField : std::integral_constant<int, 0> {};
 
 } // namespace engine
 
