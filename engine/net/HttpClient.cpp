@@ -1,7 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
-#include "engine/net/NetTestHooks.h"
+#include "engine/net/NetRedirection.h"
 #include "engine/tasks/MainThread.h"
 #include "engine/tasks/TaskCompletionSource.h"
 
@@ -69,7 +69,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 
 CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    // Adds the test CA beside the system's trust store; the chain is still verified.
+    // Adds a test program's CA beside the system's trust store; the chain is still verified.
     if (!t->caFile.empty() &&
         SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(sslctx), t->caFile.c_str(), nullptr) != 1)
         return CURLE_SSL_CACERT_BADFILE;
@@ -169,7 +169,7 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     t->easy = curl_easy_init();
     t->body = std::move(request.body);
     t->logUrl = request.url;
-    t->caFile = NetTestHooks::ExtraCaFile();
+    t->caFile = NetRedirection::ExtraCaFile();
     CURL* e = t->easy;
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
@@ -187,7 +187,7 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
         curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
         curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t.get());
     }
-    for (const auto& r : NetTestHooks::LoopbackRedirects())
+    for (const auto& r : NetRedirection::Redirects())
         t->connectTo = curl_slist_append(t->connectTo, r.ToConnectTo().c_str());
     if (t->connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, t->connectTo);
     if (request.method == "POST") {
