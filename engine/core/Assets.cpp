@@ -1,6 +1,7 @@
 #include "engine/core/Assets.h"
 
 #include "engine/core/Content.h"
+#include "engine/core/Json.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <unordered_map>
@@ -13,7 +14,8 @@ std::unordered_map<std::string, std::shared_ptr<Asset>>& cache() {
 }
 } // namespace
 
-std::shared_ptr<const Asset> AssetDatabase::LoadAny(const std::string& path, std::type_index expected, ReadContext& cx) {
+std::shared_ptr<const Asset> AssetDatabase::LoadAny(const std::string& path, std::type_index expected,
+                                                    ReadContext& cx) {
     if (auto it = cache().find(path); it != cache().end()) {
         const Asset& cached = *it->second;
         if (std::type_index(typeid(cached)) != expected) {
@@ -30,9 +32,9 @@ std::shared_ptr<const Asset> AssetDatabase::LoadAny(const std::string& path, std
     }
     Json j;
     try {
-        j = Json::parse(*text);
-    } catch (const Json::exception& e) {
-        acx.Problem(std::string("not JSON: ") + e.what());
+        j = JsonUtility::Parse(*text);
+    } catch (const JsonError& e) {
+        acx.Problem(std::string("cannot read: ") + e.what());
         return nullptr;
     }
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
@@ -55,6 +57,8 @@ std::shared_ptr<const Asset> AssetDatabase::LoadAny(const std::string& path, std
     return asset;
 }
 
-void AssetDatabase::ClearCache() { cache().clear(); }
+void AssetDatabase::ClearCache() {
+    cache().clear();
+}
 
 } // namespace engine

@@ -5,6 +5,7 @@
 // JsonError. A value of the wrong type (a text for a number, a number for a flag, a fraction or
 // an out-of-range number for an integer) leaves that field at its default and is not an error;
 // so does the content form {"env": NAME} for a text, which records never read.
+// Every JSON read in the game goes through Parse, which refuses nesting past MAX_DEPTH.
 #include "engine/core/Fields.h"
 
 #include <stdexcept>
@@ -20,10 +21,17 @@ public:
 
 namespace JsonUtility {
 
-Json Parse(std::string_view text); // throws JsonError
-std::string Dump(const Json& j);    // compact; invalid UTF-8 is replaced, never thrown
+// The deepest nesting of arrays and objects any JSON text may have. The library copies values
+// recursively (an ordered object copies its members when it grows) and so do our readers, so a
+// text nested 100,000 deep would overflow the stack; shipped content stays below 20.
+inline constexpr int MAX_DEPTH = 256;
 
-template <Described T> std::string ToJson(const T& value) { return Dump(WriteFields(FieldsOf<T>(), &value)); }
+Json Parse(std::string_view text); // throws JsonError, also for nesting past MAX_DEPTH
+std::string Dump(const Json& j);   // compact; invalid UTF-8 is replaced, never thrown
+
+template <Described T> std::string ToJson(const T& value) {
+    return Dump(WriteFields(FieldsOf<T>(), &value));
+}
 
 template <Described T> void FromJsonOverwrite(std::string_view text, T& value) {
     Json j = Parse(text);

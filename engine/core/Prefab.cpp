@@ -2,11 +2,13 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneReader.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 namespace {
@@ -14,6 +16,21 @@ std::unordered_map<std::string, std::shared_ptr<Prefab>>& cache() {
     static std::unordered_map<std::string, std::shared_ptr<Prefab>> c;
     return c;
 }
+
+// The prefabs being read right now. A prefab is cached only once read, so one
+// that contains itself (directly or through another) would otherwise be read without end.
+std::unordered_set<std::string>& reading() {
+    static std::unordered_set<std::string> paths;
+    return paths;
+}
+
+struct ReadingMark {
+    explicit ReadingMark(const std::string& path) : path_(path) { reading().insert(path_); }
+    ~ReadingMark() { reading().erase(path_); }
+    ReadingMark(const ReadingMark&) = delete;
+    ReadingMark& operator=(const ReadingMark&) = delete;
+    std::string path_;
+};
 
 // First pass: the shape of the tree and fresh components, mapping every original to its copy.
 std::unique_ptr<GameObject> cloneShape(const GameObject& original, CloneContext& cx,
@@ -44,22 +61,28 @@ std::unique_ptr<GameObject> cloneShape(const GameObject& original, CloneContext&
 }
 } // namespace
 
-Prefab::Prefab(std::unique_ptr<GameObject> root, std::string path) : root_(std::move(root)), path_(std::move(path)) {}
+Prefab::Prefab(std::unique_ptr<GameObject> root, std::string path)
+    : root_(std::move(root)), path_(std::move(path)) {}
 Prefab::~Prefab() = default;
 
 std::shared_ptr<Prefab> Prefab::LoadContent(const std::string& path, ReadContext& cx) {
     if (auto it = cache().find(path); it != cache().end()) return it->second;
+    if (reading().count(path)) {
+        cx.Problem("prefab '" + path + "' contains itself");
+        return nullptr;
+    }
     auto text = Content::ReadText(path);
     if (!text) {
         cx.Problem("missing prefab file '" + path + "'");
         return nullptr;
     }
+    ReadingMark mark(path);
     ReadContext pcx = cx.Child(path);
     Json j;
     try {
-        j = Json::parse(*text);
-    } catch (const Json::exception& e) {
-        pcx.Problem(std::string("not JSON: ") + e.what());
+        j = JsonUtility::Parse(*text);
+    } catch (const JsonError& e) {
+        pcx.Problem(std::string("cannot read: ") + e.what());
         return nullptr;
     }
     auto root = SceneReader::ReadPrefab(j, pcx);
@@ -69,7 +92,9 @@ std::shared_ptr<Prefab> Prefab::LoadContent(const std::string& path, ReadContext
     return prefab;
 }
 
-void Prefab::ClearCache() { cache().clear(); }
+void Prefab::ClearCache() {
+    cache().clear();
+}
 
 std::unique_ptr<GameObject> CloneTree(const GameObject& original) {
     CloneContext cx;
@@ -87,6 +112,8 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent) {
     return GameObject::Attach(CloneTree(original), parent);
 }
 
-GameObject* Instantiate(const Prefab& prefab, GameObject* parent) { return Instantiate(*prefab.Root(), parent); }
+GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
+    return Instantiate(*prefab.Root(), parent);
+}
 
 } // namespace engine

@@ -35,7 +35,9 @@ struct RoutineState {
     bool stopped = false;
 
     bool Finished() const { return stack.empty(); }
+    // Also lets go of what the routine waited for (a task's state, a condition's captures).
     void DestroyFrames() {
+        wait = std::monostate{};
         while (!stack.empty()) {
             stack.back().destroy();
             stack.pop_back();
@@ -55,11 +57,16 @@ bool ready(const Wait& w) {
     return std::visit(
         [](auto& x) -> bool {
             using T = std::decay_t<decltype(x)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return true;
-            else if constexpr (std::is_same_v<T, WaitFrame>) return Time::frameCount() > x.afterFrame;
-            else if constexpr (std::is_same_v<T, WaitTime>) return Time::timeAsDouble() >= x.until - 1e-5; // float deltas drift a little
-            else if constexpr (std::is_same_v<T, WaitPredicate>) return x.condition();
-            else return !x.op || x.op->isDone();
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return true;
+            else if constexpr (std::is_same_v<T, WaitFrame>)
+                return Time::frameCount() > x.afterFrame;
+            else if constexpr (std::is_same_v<T, WaitTime>)
+                return Time::timeAsDouble() >= x.until - 1e-5; // float deltas drift a little
+            else if constexpr (std::is_same_v<T, WaitPredicate>)
+                return x.condition();
+            else
+                return !x.op || x.op->isDone();
         },
         w);
 }
@@ -156,7 +163,9 @@ void Routine::await_suspend(std::coroutine_handle<promise_type>) {
     if (detail::current) detail::current->stack.push_back(Release());
 }
 
-bool Coroutine::IsRunning() const { return state_ && !state_->stopped && !state_->Finished(); }
+bool Coroutine::IsRunning() const {
+    return state_ && !state_->stopped && !state_->Finished();
+}
 
 void Coroutine::Stop() {
     if (!state_ || state_->stopped) return;
@@ -173,7 +182,9 @@ void WaitForSeconds::await_suspend(std::coroutine_handle<Routine::promise_type>)
 void WaitUntil::await_suspend(std::coroutine_handle<Routine::promise_type>) const {
     detail::setWait(detail::WaitPredicate{condition});
 }
-bool WaitFor::await_ready() const { return !operation || operation->isDone(); }
+bool WaitFor::await_ready() const {
+    return !operation || operation->isDone();
+}
 void WaitFor::await_suspend(std::coroutine_handle<Routine::promise_type>) const {
     detail::setWait(detail::WaitOperation{operation});
 }

@@ -8,10 +8,29 @@
 //       co_await WaitForSeconds(0.5f);
 //       co_await OtherRoutine();   // nested: runs at once, we go on when it ends
 //   }
+//
+// A routine waits only for what its own runner knows how to resume: NextFrame, WaitForSeconds,
+// WaitUntil (and waits built on it), WaitFor (an async operation) and nested routines. Anything
+// else is refused at compile time, a Task above all: a task resumes its awaiters from the main
+// thread's queue, which knows nothing of the routine's owner, so the routine would go on the next
+// frame with no result and later be resumed again after it had been freed.
+//
+// How a routine waits on a task: through the explicit wait of engine/tasks/WaitForTask.h,
+//
+//   Task<DeepSeekResponse> verdict = chat->ChatAsync(prompt, system);
+//   co_await WaitForTask(verdict);       // goes on in the frame in which the task has ended
+//   if (verdict.IsSucceeded()) Use(verdict.Result());
+//   else if (verdict.IsCanceled()) ...; else Show(verdict.Message());
+//
+// The wait is a condition the runner checks each frame; it registers nothing with the task, so
+// a routine that stops first (its component destroyed, its object deactivated, Stop) just lets
+// go of the task, and the task's later end resumes nothing.
+#include <concepts>
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -20,18 +39,35 @@ namespace engine {
 class Component;
 class AsyncOperation;
 
+class Routine;
+struct NextFrame;
+struct WaitForSeconds;
+struct WaitUntil;
+struct WaitFor;
+
 namespace detail {
 struct RoutineState;
 }
 
+// What a routine may co_await. A wait of one's own is a WaitUntil (derive from it to give the
+// wait a result, as WaitForTask does). A Task is not one of these: wait on it with WaitForTask.
+template <class A>
+concept RoutineAwaitable = std::same_as<std::remove_cvref_t<A>, Routine> ||
+    std::same_as<std::remove_cvref_t<A>, NextFrame> || std::same_as<std::remove_cvref_t<A>, WaitForSeconds> ||
+    std::same_as<std::remove_cvref_t<A>, WaitFor> || std::derived_from<std::remove_cvref_t<A>, WaitUntil>;
+
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception() { error = std::current_exception(); }
+        // Every co_await in a routine passes through here; only a RoutineAwaitable gets through.
+        template <RoutineAwaitable A> A&& await_transform(A&& wait) noexcept { return std::forward<A>(wait); }
         std::exception_ptr error;
     };
 

@@ -1,6 +1,7 @@
 #include "engine/core/SceneReader.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -29,7 +30,8 @@ GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string&
     size_t slash = path.find('/');
     std::string first = path.substr(0, slash);
     for (auto* root : roots)
-        if (root->name() == first) return slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
+        if (root->name() == first)
+            return slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
     return nullptr;
 }
 
@@ -55,8 +57,10 @@ void readComponents(const Json& list, GameObject& obj, ReadContext& cx) {
         ReadContext ccx = cx.Child(cx.where() + ": " + typeName);
         ccx.fixups = cx.fixups;
         if (entry.contains("enabled")) {
-            if (entry["enabled"].is_boolean()) c->SetEnabled(entry["enabled"].get<bool>());
-            else ccx.Problem("\"enabled\" must be true or false");
+            if (entry["enabled"].is_boolean())
+                c->SetEnabled(entry["enabled"].get<bool>());
+            else
+                ccx.Problem("\"enabled\" must be true or false");
         }
         ReadFields(*type->fields, entry, type->self(c), ccx, {"type", "enabled"});
     }
@@ -72,15 +76,18 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& j, ReadContext& 
         cx.Problem("an object must be a JSON object");
         return nullptr;
     }
-    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+    std::string name =
+        j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
     ReadContext ocx = cx.Child(cx.where() + "/" + name);
     ocx.fixups = cx.fixups;
 
     std::unique_ptr<GameObject> obj;
     if (j.contains("prefab")) {
         std::shared_ptr<Prefab> prefab;
-        if (j["prefab"].is_string()) prefab = Prefab::LoadContent(j["prefab"].get<std::string>(), ocx);
-        else ocx.Problem("\"prefab\" must be a content path");
+        if (j["prefab"].is_string())
+            prefab = Prefab::LoadContent(j["prefab"].get<std::string>(), ocx);
+        else
+            ocx.Problem("\"prefab\" must be a content path");
         if (!prefab) return nullptr;
         obj = CloneTree(*prefab->Root());
         if (!j.contains("name")) name = obj->name();
@@ -95,11 +102,15 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& j, ReadContext& 
         if (key == "name" || key == "prefab") {
             continue;
         } else if (key == "active") {
-            if (value.is_boolean()) obj->SetActive(value.get<bool>());
-            else ocx.Problem("\"active\" must be true or false");
+            if (value.is_boolean())
+                obj->SetActive(value.get<bool>());
+            else
+                ocx.Problem("\"active\" must be true or false");
         } else if (key == "id") {
-            if (value.is_string()) obj->SetId(value.get<std::string>());
-            else ocx.Problem("\"id\" must be a text");
+            if (value.is_string())
+                obj->SetId(value.get<std::string>());
+            else
+                ocx.Problem("\"id\" must be a text");
         } else if (key == "components") {
             readComponents(value, *obj, ocx);
         } else if (key == "children") {
@@ -118,25 +129,27 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& j, ReadContext& 
     return obj;
 }
 
-void SceneReader::ResolveReferences(std::vector<ReadContext::Fixup>& fixups, const std::vector<GameObject*>& roots,
-                                    ReadContext& cx) {
+void SceneReader::ResolveReferences(std::vector<ReadContext::Fixup>& fixups,
+                                    const std::vector<GameObject*>& roots, ReadContext& cx) {
     for (auto& f : fixups) {
         GameObject* target = !f.path.empty() && f.path[0] == '#' ? findById(roots, f.path.substr(1))
-                                                                  : findByPath(roots, f.path);
+                                                                 : findByPath(roots, f.path);
         ReadContext fcx = cx.Child(f.where);
-        if (!target) fcx.Problem("unresolved reference '" + f.path + "'");
-        else if (!f.assign(target)) fcx.Problem("'" + f.path + "' lacks the component this field wants");
+        if (!target)
+            fcx.Problem("unresolved reference '" + f.path + "'");
+        else if (!f.assign(target))
+            fcx.Problem("'" + f.path + "' lacks the component this field wants");
     }
     fixups.clear();
 }
 
-std::optional<SceneReader::SceneData> SceneReader::ReadScene(const std::string& text, const std::string& fallbackName,
-                                                             ReadContext& cx) {
+std::optional<SceneReader::SceneData>
+SceneReader::ReadScene(const std::string& text, const std::string& fallbackName, ReadContext& cx) {
     Json j;
     try {
-        j = Json::parse(text);
-    } catch (const Json::exception& e) {
-        cx.Problem(std::string("not JSON: ") + e.what());
+        j = JsonUtility::Parse(text);
+    } catch (const JsonError& e) {
+        cx.Problem(std::string("cannot read: ") + e.what());
         return std::nullopt;
     }
     if (!j.is_object()) {
@@ -162,7 +175,8 @@ std::optional<SceneReader::SceneData> SceneReader::ReadScene(const std::string& 
             if (auto obj = ReadObject(o, scx)) data.roots.push_back(std::move(obj));
     }
     std::vector<GameObject*> roots;
-    for (auto& r : data.roots) roots.push_back(r.get());
+    for (auto& r : data.roots)
+        roots.push_back(r.get());
     ResolveReferences(fixups, roots, scx);
     return data;
 }

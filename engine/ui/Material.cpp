@@ -1,6 +1,7 @@
 #include "engine/ui/Material.h"
 
 #include "engine/core/Content.h"
+#include "engine/core/Json.h"
 
 #include <unordered_map>
 
@@ -28,8 +29,14 @@ std::shared_ptr<Material> Material::LoadContent(const std::string& path, ReadCon
         cx.Problem("missing material file '" + path + "'");
         return nullptr;
     }
-    Json j = Json::parse(*text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    Json j;
+    try {
+        j = JsonUtility::Parse(*text);
+    } catch (const JsonError& e) {
+        cx.Problem("material '" + path + "': cannot read: " + e.what());
+        return nullptr;
+    }
+    if (!j.is_object()) {
         cx.Problem("material '" + path + "' is not a JSON object");
         return nullptr;
     }

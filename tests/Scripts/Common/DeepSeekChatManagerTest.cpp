@@ -266,6 +266,27 @@ TEST_F(DeepSeekChatTest, ABodyThatIsNotAJsonObjectFaultsWithTheMappersError) {
     }
 }
 
+TEST_F(DeepSeekChatTest, AReplyNestedTooDeepFaultsWithTheMappersErrorAndTheNextRequestWorks) {
+    FakeHttpsServer server;
+    fakes::NetTestEnv env({{HOST, server.Port()}});
+    // 200 KB: a value 100,000 deep before the choices.
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    server.RespondWith(200, R"({"id":"chatcmpl-1","extra":)" + deep + Reply("你好").substr(1));
+
+    Task<DeepSeekResponse> t = chat->ChatAsync("hi");
+    Wait(t);
+    ASSERT_TRUE(t.IsFaulted());
+    EXPECT_NE(t.Message().find("nested deeper than"), std::string::npos) << t.Message();
+    EXPECT_EQ(chat->LastError(), t.Message());
+    EXPECT_FALSE(chat->IsBusy());
+
+    server.RespondWith(200, Reply("再见"));
+    Task<DeepSeekResponse> next = chat->ChatAsync("hi");
+    Wait(next);
+    ASSERT_TRUE(next.IsSucceeded()) << next.Message();
+    EXPECT_EQ(next.Result().choices.at(0).message.content, "再见");
+}
+
 TEST_F(DeepSeekChatTest, AHungServerEndsInTheHttpClientsTimeLimit) {
     HttpClient::SetLimitsForTests({std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
     FakeHttpsServer server;
