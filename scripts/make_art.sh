@@ -45,6 +45,36 @@ person people/li_shushu.png "$SKIN" '#2a2a2a' short '#555555' '#2f3f5f' trousers
 person level1/red_skirt_figure.png "$SKIN" '#1d1d1d' long '#ffffff' '#d93f3f' skirt
 person level1/blue_shirt_figure.png "$SKIN" '#1d1d1d' long '#3f7fd9' '#ffffff' skirt
 
+person level1/long_hair_figure.png "$SKIN" '#1d1d1d' long '#9fc7a0' '#5a6a8a' trousers
+
+# Level 1 step nodes: a step still to come or done (plain) and the step being played.
+render level1/step_node.png 64 64 <<'SVG'
+<circle cx='32' cy='32' r='26' fill='#ffffff' stroke='#b8c4d0' stroke-width='6'/>
+SVG
+render level1/step_node_current.png 64 64 <<'SVG'
+<circle cx='32' cy='32' r='28' fill='#f0a63a' stroke='#ffffff' stroke-width='4'/>
+<path d='M32 14 L37 27 L51 27 L40 36 L44 50 L32 41 L20 50 L24 36 L13 27 L27 27 Z' fill='#ffffff'/>
+SVG
+
+# The level summary: panel, the side speaker's bubble and the word and sentence cards. All are
+# drawn sliced (corners kept, middle stretched), so their borders are noted beside them.
+render ui/summary_panel.png 128 128 <<'SVG'
+<rect x='4' y='4' width='120' height='120' rx='36' fill='#fffaf0' stroke='#e6b65c' stroke-width='6'/>
+SVG
+# border 44
+render ui/summary_bubble.png 96 96 <<'SVG'
+<rect x='3' y='3' width='90' height='90' rx='26' fill='#ffffff' stroke='#9cc3e6' stroke-width='4'/>
+SVG
+# border 32
+render ui/summary_word_card.png 64 64 <<'SVG'
+<rect x='2' y='2' width='60' height='60' rx='18' fill='#eaf4ff' stroke='#4a90d9' stroke-width='3'/>
+SVG
+# border 22
+render ui/summary_sentence_card.png 64 64 <<'SVG'
+<rect x='2' y='2' width='60' height='60' rx='18' fill='#fff6d8' stroke='#e0a030' stroke-width='3'/>
+SVG
+# border 22
+
 # The learner, as a speaker of the dialogues (drawn facing the other way by the game).
 person people/learner.png "$SKIN" '#6b4a2e' short '#5aa36a' '#4a5a7a' trousers
 

@@ -11,14 +11,19 @@
 
 TESS_COMPONENT(TtsRouter);
 
+namespace {
+constexpr const char* TAG = "[TtsRouter]";
+} // namespace
+
 void TtsRouter::Initialize(VolcengineTtsManager* volcTts, TtsManager* nativeTts) {
     _volcTts = volcTts;
     nativeTts_ = nativeTts;
     if (volcTts) {
-        // Bound to this component: a destroyed facade is skipped, as the client raises on.
+        // Bound to this component: a destroyed facade is skipped, as the client raises on. What a
+        // start or finish handler throws goes back to the client, which reports the request failed.
         volcTts->OnError.Add(this, [this](std::string message) {
             engine::Log::Error("[TtsRouter/Volcengine] Error: " + message);
-            OnSpeechFailed(message);
+            OnSpeechFailed.InvokeLogged(TAG, "OnSpeechFailed", message);
         });
         volcTts->OnAudioReady.Add(this, [this](std::shared_ptr<engine::AudioClip>) { OnAudioStarted(); });
         volcTts->OnPlaybackFinished.Add(this, [this] { OnPlaybackFinished(); });
@@ -29,7 +34,7 @@ void TtsRouter::Initialize(VolcengineTtsManager* volcTts, TtsManager* nativeTts)
 void TtsRouter::Speak(const std::string& text, const std::string& speaker) {
     if (engine::Text::IsBlank(text)) {
         engine::Log::Warning("[TtsRouter] Speak called with empty text");
-        OnSpeechFailed("empty text");
+        OnSpeechFailed.InvokeLogged(TAG, "OnSpeechFailed", "empty text");
         return;
     }
     if (VolcengineTtsManager* client = _volcTts.Get()) {
@@ -39,7 +44,7 @@ void TtsRouter::Speak(const std::string& text, const std::string& speaker) {
         }
     }
     engine::Log::Warning("[TtsRouter] Volcengine TTS unavailable for: \"" + text + "\"");
-    OnSpeechFailed("text-to-speech unavailable");
+    OnSpeechFailed.InvokeLogged(TAG, "OnSpeechFailed", "text-to-speech unavailable");
 }
 
 engine::AudioSource* TtsRouter::FindAudioSource() {

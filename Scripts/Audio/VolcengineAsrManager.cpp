@@ -3,6 +3,7 @@
 #include "Audio/VolcengineProtocol.h"
 #include "engine/audio/Microphone.h"
 #include "engine/core/Log.h"
+#include "engine/core/ScopeGuard.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/net/WebSocketClient.h"
@@ -33,12 +34,15 @@ struct VolcengineAsrManager::Shared {
 
 namespace {
 
+constexpr const char* TAG = "[ASR]";
+
 struct Credentials {
     std::string appKey, accessKey, apiKey, resourceId;
 };
 
 void PutLE(std::vector<uint8_t>& b, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+        b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 Task<std::string> RecognizeAsync(std::shared_ptr<VolcengineAsrManager::Shared> s, Credentials creds,
@@ -97,9 +101,11 @@ Task<std::string> RecognizeAsync(std::shared_ptr<VolcengineAsrManager::Shared> s
         linked->Dispose();
         if (cancelled || message.isClose) break;
         if (message.data.empty()) continue;
-        auto packet = VolcengineProtocol::ParseServerPacket(message.data, 0, static_cast<int32_t>(message.data.size()));
+        auto packet =
+            VolcengineProtocol::ParseServerPacket(message.data, 0, static_cast<int32_t>(message.data.size()));
         if (packet.type == VolcenginePacketType::Error)
-            throw std::runtime_error("火山引擎 ASR 错误 (" + std::to_string(packet.errorCode) + "): " + packet.errorMessage);
+            throw std::runtime_error("火山引擎 ASR 错误 (" + std::to_string(packet.errorCode) +
+                                     "): " + packet.errorMessage);
         if (packet.type == VolcenginePacketType::Response && packet.rawJson) {
             std::string text = VolcengineProtocol::ExtractTranscript(*packet.rawJson);
             if (!text.empty()) kept = text;
@@ -122,6 +128,12 @@ Task<std::string> RecognizeAsync(std::shared_ptr<VolcengineAsrManager::Shared> s
 // Records the outcome of one recognition through the shared events, then goes back to idle.
 Task<void> RecognizeAndReport(std::shared_ptr<VolcengineAsrManager::Shared> s, Credentials creds,
                               std::shared_ptr<engine::AudioClip> clip, int position) {
+    // Idle again right after the handlers, whatever they do: a handler that throws must not
+    // leave every later StartRecording ignored.
+    engine::ScopeGuard idle([s] {
+        s->recordedClip.reset();
+        s->isProcessing = false;
+    });
     std::string failure;
     bool failed = false;
     try {
@@ -129,18 +141,22 @@ Task<void> RecognizeAndReport(std::shared_ptr<VolcengineAsrManager::Shared> s, C
         engine::Log::Info("[ASR] 录音完成: " + std::to_string(wav.size()) + " bytes WAV");
         auto recognition = RecognizeAsync(s, creds, std::move(wav));
         std::string text = co_await recognition;
-        if (engine::Text::IsBlank(text)) s->onError.Invoke(AsrErrorType::RecognitionFailed, "No valid speech recognized");
-        else s->onResult.Invoke(text);
+        // A handler that throws here turns the outcome into the failure below.
+        if (engine::Text::IsBlank(text))
+            s->onError.Invoke(AsrErrorType::RecognitionFailed, "No valid speech recognized");
+        else
+            s->onResult.Invoke(text);
     } catch (const engine::OperationCanceled& e) {
         failed = true;
         failure = e.what();
     } catch (const std::exception& e) {
         failed = true;
-        failure = e.what();
+        // The service may quote what it was sent (the app key is also the request's uid).
+        failure = engine::Text::MaskSecrets(e.what(), {creds.appKey, creds.accessKey, creds.apiKey});
     }
-    if (failed) s->onError.Invoke(AsrErrorType::RecognitionFailed, "Speech recognition failed: " + failure);
-    s->recordedClip.reset();
-    s->isProcessing = false;
+    if (failed)
+        s->onError.InvokeLogged(TAG, "OnError", AsrErrorType::RecognitionFailed,
+                                "Speech recognition failed: " + failure);
 }
 
 } // namespace
@@ -151,16 +167,21 @@ VolcengineAsrManager::VolcengineAsrManager()
 
 VolcengineAsrManager::~VolcengineAsrManager() = default;
 
-bool VolcengineAsrManager::IsRecording() const { return shared_->isRecording; }
-bool VolcengineAsrManager::IsProcessing() const { return shared_->isProcessing; }
+bool VolcengineAsrManager::IsRecording() const {
+    return shared_->isRecording;
+}
+bool VolcengineAsrManager::IsProcessing() const {
+    return shared_->isProcessing;
+}
 
 void VolcengineAsrManager::StartRecording() {
     auto devices = engine::Microphone::devices();
     if (devices.empty()) {
         if (!engine::Permission::HasUserAuthorizedPermission(engine::Permission::MICROPHONE))
-            OnError.Invoke(AsrErrorType::MicPermissionDenied, "Microphone permission not granted");
+            OnError.InvokeLogged(TAG, "OnError", AsrErrorType::MicPermissionDenied,
+                                 "Microphone permission not granted");
         else
-            OnError.Invoke(AsrErrorType::NoMicDevice, "No microphone detected");
+            OnError.InvokeLogged(TAG, "OnError", AsrErrorType::NoMicDevice, "No microphone detected");
         return;
     }
     if (shared_->isRecording || shared_->isProcessing) return;
@@ -176,7 +197,7 @@ void VolcengineAsrManager::StopRecordingAndRecognize() {
     engine::Microphone::End(shared_->device);
     shared_->isRecording = false;
     if (!shared_->recordedClip) {
-        OnError.Invoke(AsrErrorType::NoRecording, "No audio recorded");
+        OnError.InvokeLogged(TAG, "OnError", AsrErrorType::NoRecording, "No audio recorded");
         return;
     }
     shared_->isProcessing = true;
@@ -218,7 +239,8 @@ void VolcengineAsrManager::OnDestroy() {
 
 std::vector<uint8_t> VolcengineAsrManager::AudioClipToWav(const engine::AudioClip& clip, int sampleCount) {
     size_t available = clip.samples();
-    size_t frames = sampleCount <= 0 ? available : std::min<size_t>(static_cast<size_t>(sampleCount), available);
+    size_t frames =
+        sampleCount <= 0 ? available : std::min<size_t>(static_cast<size_t>(sampleCount), available);
     auto channels = static_cast<uint32_t>(clip.channels());
     auto rate = static_cast<uint32_t>(clip.frequency());
     uint32_t dataSize = static_cast<uint32_t>(frames * channels * 2);

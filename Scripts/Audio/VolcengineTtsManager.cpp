@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/ScopeGuard.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/tasks/Delay.h"
@@ -22,18 +23,19 @@ constexpr const char* MISSING_CREDENTIALS =
 constexpr const char* NO_AUDIO = "语音合成未返回音频数据";
 constexpr const char* FAILED_PREFIX = "语音合成失败: ";
 constexpr int FINISH_MARGIN_MS = 200;
+constexpr const char* TAG = "[VolcengineTts]";
 } // namespace
 
 void VolcengineTtsManager::Speak(const std::string& text, engine::AudioSource* audioSource,
                                  const std::string& speaker) {
     if (engine::Text::IsBlank(text)) {
         engine::Log::Warning("[VolcengineTts] Speak called with empty text");
-        OnError(EMPTY_TEXT);
+        OnError.InvokeLogged(TAG, "OnError", EMPTY_TEXT);
         return;
     }
     if (!HasCredentials()) {
         engine::Log::Warning("[VolcengineTts] Missing credentials");
-        OnError(MISSING_CREDENTIALS);
+        OnError.InvokeLogged(TAG, "OnError", MISSING_CREDENTIALS);
         return;
     }
     if (lastCts_) lastCts_->Cancel();
@@ -64,31 +66,25 @@ engine::Task<void> VolcengineTtsManager::RunRequest(std::string text, engine::Re
                                                     std::string voice, engine::CancellationToken token) {
     // Every step after a wait first checks that this component still exists.
     engine::Ref<VolcengineTtsManager> self(this);
+    // However the request ends, a handler's exception included, it stops counting as speaking.
+    engine::ScopeGuard end([&self, &token] {
+        if (self) self->EndRequest(token);
+    });
     try {
         auto synthesis = SynthesizeAsync(std::move(text), std::move(voice));
         std::vector<std::uint8_t> bytes = co_await synthesis;
-        if (!self) co_return;
-        if (token.IsCancellationRequested()) {
-            EndRequest(token);
-            co_return;
-        }
+        if (!self || token.IsCancellationRequested()) co_return;
         if (bytes.empty()) {
             engine::Log::Error("[VolcengineTts] SynthesizeAsync returned empty data");
-            OnError(NO_AUDIO);
-            EndRequest(token);
+            OnError.InvokeLogged(TAG, "OnError", NO_AUDIO);
             co_return;
         }
 
         auto load = LoadMp3ClipAsync(std::move(bytes));
         std::shared_ptr<engine::AudioClip> clip = co_await load;
-        if (!self) co_return;
-        if (token.IsCancellationRequested()) {
-            EndRequest(token);
-            co_return;
-        }
+        if (!self || token.IsCancellationRequested()) co_return;
         if (!clip) {
             engine::Log::Error("[VolcengineTts] LoadMp3ClipAsync returned null clip");
-            EndRequest(token);
             co_return;
         }
 
@@ -97,6 +93,7 @@ engine::Task<void> VolcengineTtsManager::RunRequest(std::string text, engine::Re
         src->Stop();
         src->clip = clip;
         src->Play();
+        // A handler that throws here or at the finish fails the request (below); the clip plays on.
         OnAudioReady(clip);
         if (!self) co_return;
 
@@ -108,9 +105,8 @@ engine::Task<void> VolcengineTtsManager::RunRequest(std::string text, engine::Re
     } catch (const engine::OperationCanceled&) {
         // Cancelled while waiting for the finish: silent.
     } catch (const std::exception& e) {
-        if (self) OnError(std::string(FAILED_PREFIX) + e.what());
+        if (self) OnError.InvokeLogged(TAG, "OnError", std::string(FAILED_PREFIX) + e.what());
     }
-    if (self) EndRequest(token);
 }
 
 engine::Task<std::shared_ptr<engine::AudioClip>>

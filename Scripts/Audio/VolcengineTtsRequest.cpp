@@ -7,8 +7,6 @@
 #include "engine/util/Base64.h"
 #include "engine/util/Guid.h"
 
-
-
 bool VolcengineTtsManager::HasCredentials() const {
     if (!engine::Text::IsBlank(_apiKey)) {
         engine::Log::Info("[VolcengineTts] Auth mode: ApiKey");
@@ -81,21 +79,16 @@ engine::Task<std::vector<std::uint8_t>> VolcengineTtsManager::SynthesizeAsync(st
     request.url = DEFAULT_SSE_URL;
     request.headers = BuildHeaders(engine::Guid::NewGuid().ToStringD());
     request.body = BuildRequestBody(text, voice);
-    // Read before the wait: this component may be gone when the reply comes.
-    std::vector<std::string> secrets;
-    for (const std::string* s : {&_apiKey, &_accessKey})
-        if (!engine::Text::IsBlank(*s)) secrets.push_back(*s);
+    // Read before the wait: this component may be gone when the reply comes. Every configured
+    // credential, sent or not: a service that quotes them back must not put them in a message.
+    const std::vector<std::string> secrets = {_appKey, _accessKey, _apiKey};
     // Sent now, inside the caller's Speak; no token: once sent, a request runs to its end.
     auto send = engine::HttpClient::SendAsync(std::move(request));
     engine::HttpResponse response = co_await send;
-    if (!response.Succeeded()) {
-        // A service that quotes the credentials it was sent must not put them in the error text.
-        std::string body = response.body;
-        for (const std::string& secret : secrets)
-            body = engine::Text::Replace(body, secret, "***");
-        throw engine::TaskFailure("TTS 请求失败 (" + std::to_string(response.responseCode) + "): " + body);
-    }
+    if (!response.Succeeded())
+        throw engine::TaskFailure(engine::Text::MaskSecrets(
+            "TTS 请求失败 (" + std::to_string(response.responseCode) + "): " + response.body, secrets));
     SseResult parsed = ParseSseResponse(response.body);
-    if (!parsed.ok) throw engine::TaskFailure(parsed.error);
+    if (!parsed.ok) throw engine::TaskFailure(engine::Text::MaskSecrets(parsed.error, secrets));
     co_return std::move(parsed.audio);
 }

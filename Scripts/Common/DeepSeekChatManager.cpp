@@ -2,6 +2,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/ScopeGuard.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/net/HttpClient.h"
@@ -16,9 +17,8 @@ constexpr const char* KEY_MISSING = "DeepSeek API Key 未配置：请在 Inspect
 constexpr const char* EMPTY_CHOICES = "DeepSeek 返回了空的 choices。原始响应: ";
 
 // A server that echoes the request back must not make the key part of an error text.
-std::string WithoutKey(std::string text, const std::string& key) {
-    if (Text::IsBlank(key)) return text;
-    return Text::Replace(text, key, "***");
+std::string WithoutKey(const std::string& text, const std::string& key) {
+    return Text::MaskSecrets(text, {key});
 }
 
 bool EqualsJsonTag(std::string_view s) {
@@ -84,6 +84,10 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
     if (run->lastCts) run->lastCts->Dispose();
     run->lastCts = CancellationTokenSource::CreateLinked(token);
     const CancellationToken requestToken = run->lastCts->Token();
+    // Only the newest request's end (or any end after Cancel) clears the flag, however it ends.
+    ScopeGuard idle([run, requestToken] {
+        if (!run->lastCts || run->lastCts->Token() == requestToken) run->isBusy = false;
+    });
     const std::string key = _apiKey;
 
     DeepSeekRequest request;
@@ -96,12 +100,13 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
     http.url = _apiUrl;
     http.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + key}};
     http.body = JsonUtility::ToJson(request);
+    http.limits.total = TOTAL_LIMIT;
 
     std::optional<DeepSeekResponse> result;
     std::optional<TaskFailure> failure;
     bool cancelled = false;
     try {
-        // No token: the exchange itself is never aborted; the HTTP client's limits bound it.
+        // No token: the exchange itself is never aborted; its limits (above) bound it.
         Task<HttpResponse> exchange = HttpClient::SendAsync(std::move(http));
         HttpResponse reply = co_await exchange;
         if (requestToken.IsCancellationRequested()) {
@@ -132,7 +137,6 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
     }
 
     if (!cancelled && failure && !run->lastError) run->lastError = failure->what();
-    if (!run->lastCts || run->lastCts->Token() == requestToken) run->isBusy = false;
     if (cancelled) throw OperationCanceled();
     if (failure) throw *failure;
     co_return std::move(*result);

@@ -3,16 +3,25 @@
 //
 // Handlers run in the order they were added, over a snapshot of the list taken when the raise
 // begins (as a C# delegate is): a handler may add or remove handlers, itself included, during a
-// raise, and the change takes effect from the next raise. Handlers bound to an Object (a member function or a lambda with an owner)
-// are skipped once the owner is destroyed. Identity: a member handler is (object, member
-// function), so adding the same pair again and removing it behave as in C#; anonymous handlers
-// are removed by the id that Add returns.
+// raise, and the change takes effect from the next raise. Handlers bound to an Object (a member function or a
+// lambda with an owner) are skipped once the owner is destroyed. Identity: a member handler is (object,
+// member function), so adding the same pair again and removing it behave as in C#; anonymous handlers are
+// removed by the id that Add returns.
+//
+// Invoke lets a handler's exception travel back to the raiser (the cloud speech client reports a
+// throwing start handler as a failed request). InvokeLogged is for a raise whose raiser must go
+// on whatever the handlers do: each handler's exception is logged under the raiser's tag and the
+// remaining handlers still run.
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 
 #include <array>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -28,8 +37,8 @@ public:
         return Push(std::move(fn), owner, {}, owner);
     }
     template <class C> HandlerId Add(C* obj, void (C::*method)(Args...)) {
-        return Push([obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); }, obj, KeyOf(method),
-                    LifeOwner(obj));
+        return Push([obj, method](Args... a) { (obj->*method)(std::forward<Args>(a)...); }, obj,
+                    KeyOf(method), LifeOwner(obj));
     }
     template <class C> void Remove(C* obj, void (C::*method)(Args...)) {
         auto key = KeyOf(method);
@@ -50,17 +59,21 @@ public:
     size_t Count() const { return handlers_.size(); }
 
     void Invoke(Args... args) const {
-        if (handlers_.empty()) return;
-        auto snapshot = handlers_;
-        for (auto& h : snapshot) {
-            if (h->hasOwner) {
-                auto life = h->owner.lock();
-                if (!life || !life->alive) continue;
-            }
-            h->fn(args...);
-        }
+        ForEachLive([&](const std::function<void(Args...)>& fn) { fn(args...); });
     }
     void operator()(Args... args) const { Invoke(args...); }
+    // Logs "<tag> <eventName> handler threw: <what>" for each handler that throws; never throws.
+    void InvokeLogged(std::string_view tag, std::string_view eventName, Args... args) const {
+        ForEachLive([&](const std::function<void(Args...)>& fn) {
+            try {
+                fn(args...);
+            } catch (const std::exception& e) {
+                LogThrow(tag, eventName, e.what());
+            } catch (...) {
+                LogThrow(tag, eventName, "an exception of unknown type");
+            }
+        });
+    }
 
 private:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
@@ -73,6 +86,25 @@ private:
         std::weak_ptr<detail::Life> owner;
     };
 
+    template <class Call> void ForEachLive(Call&& call) const {
+        if (handlers_.empty()) return;
+        auto snapshot = handlers_;
+        for (auto& h : snapshot) {
+            if (h->hasOwner) {
+                auto life = h->owner.lock();
+                if (!life || !life->alive) continue;
+            }
+            call(h->fn);
+        }
+    }
+    static void LogThrow(std::string_view tag, std::string_view eventName, std::string_view what) {
+        std::string line(tag);
+        line += ' ';
+        line += eventName;
+        line += " handler threw: ";
+        line += what;
+        Log::Error(line);
+    }
     template <class M> static Key KeyOf(M method) {
         static_assert(sizeof(M) <= sizeof(Key));
         Key k{};
@@ -80,8 +112,10 @@ private:
         return k;
     }
     template <class C> static const Object* LifeOwner(C* obj) {
-        if constexpr (std::is_base_of_v<Object, C>) return obj;
-        else return nullptr;
+        if constexpr (std::is_base_of_v<Object, C>)
+            return obj;
+        else
+            return nullptr;
     }
     HandlerId Push(std::function<void(Args...)> fn, const void* target, Key key, const Object* owner) {
         auto h = std::make_shared<Handler>();

@@ -1,5 +1,6 @@
 #include "engine/core/Text.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace engine::Text {
@@ -36,7 +37,8 @@ char32_t decode(std::string_view s, size_t& i) {
 }
 
 void append(std::string& out, char32_t cp) {
-    if (cp < 0x80) out += static_cast<char>(cp);
+    if (cp < 0x80)
+        out += static_cast<char>(cp);
     else if (cp < 0x800) {
         out += static_cast<char>(0xC0 | (cp >> 6));
         out += static_cast<char>(0x80 | (cp & 0x3F));
@@ -55,7 +57,8 @@ void append(std::string& out, char32_t cp) {
 
 bool IsWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 std::string Trim(std::string_view s) {
@@ -83,7 +86,8 @@ bool IsBlank(std::string_view s) {
 std::u32string ToUtf32(std::string_view s) {
     std::u32string out;
     size_t i = 0;
-    while (i < s.size()) out += decode(s, i);
+    while (i < s.size())
+        out += decode(s, i);
     return out;
 }
 
@@ -120,13 +124,15 @@ std::string FromUtf16(std::u16string_view s) {
 
 std::string FromUtf32(std::u32string_view s) {
     std::string out;
-    for (char32_t c : s) append(out, c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c);
+    for (char32_t c : s)
+        append(out, c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF) ? 0xFFFD : c);
     return out;
 }
 
 size_t Utf16Length(std::string_view s) {
     size_t n = 0, i = 0;
-    while (i < s.size()) n += decode(s, i) >= 0x10000 ? 2 : 1;
+    while (i < s.size())
+        n += decode(s, i) >= 0x10000 ? 2 : 1;
     return n;
 }
 
@@ -147,7 +153,9 @@ std::vector<std::string> Split(std::string_view s, char separator) {
     return out;
 }
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
 bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
@@ -167,9 +175,25 @@ std::string Replace(std::string_view s, std::string_view from, std::string_view 
     return out;
 }
 
+std::string MaskSecrets(std::string_view s, const std::vector<std::string>& secrets) {
+    std::vector<std::string> masks;
+    for (const std::string& secret : secrets) {
+        if (IsBlank(secret)) continue;
+        masks.push_back(secret);
+        if (std::string trimmed = Trim(secret); trimmed != secret) masks.push_back(std::move(trimmed));
+    }
+    std::stable_sort(masks.begin(), masks.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    std::string out(s);
+    for (const std::string& mask : masks)
+        out = Replace(out, mask, "***");
+    return out;
+}
+
 std::string ToLowerAscii(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : out)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return out;
 }
 

@@ -27,5 +27,8 @@ bool StartsWith(std::string_view s, std::string_view prefix);
 bool EndsWith(std::string_view s, std::string_view suffix);
 std::string Replace(std::string_view s, std::string_view from, std::string_view to);
 std::string ToLowerAscii(std::string_view s);
+// The text with every occurrence of each secret (and of its trimmed form) replaced by "***", the
+// longest first, so that a secret containing another is masked whole. Blank secrets are skipped.
+std::string MaskSecrets(std::string_view s, const std::vector<std::string>& secrets);
 
 } // namespace engine::Text

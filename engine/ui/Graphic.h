@@ -5,6 +5,7 @@
 #include "engine/core/Fields.h"
 #include "engine/ui/Material.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/SlicedImage.h"
 #include "engine/ui/Sprite.h"
 
 #include <memory>
@@ -36,10 +37,28 @@ public:
     TESS_FIELDS(Graphic, color, raycastTarget, material)
 };
 
+// Simple stretches the whole picture over the rectangle; Sliced keeps the picture's border (its
+// corners) at their size and stretches only the edges and the middle (see SlicedImage.h).
+enum class ImageType { Simple = 0, Sliced = 1 };
+template <> struct EnumNames<ImageType> {
+    static constexpr bool defined = true;
+    static constexpr std::pair<ImageType, const char*> names[] = {{ImageType::Simple, "Simple"},
+                                                                  {ImageType::Sliced, "Sliced"}};
+};
+template <> struct FieldCodec<SpriteBorder> : detail::FloatArrayCodec<SpriteBorder, 4> {};
+
 class Image : public Graphic {
 public:
     std::shared_ptr<Sprite> sprite;
-    bool preserveAspect = false; // keep the picture's aspect ratio inside the rectangle
+    bool preserveAspect = false; // keep the picture's aspect ratio inside the rectangle (Simple only)
+    // (Not "type": a scene file names the component with that key.)
+    ImageType imageType = ImageType::Simple;
+    // Sliced: the picture's border in its own pixels, [left, bottom, right, top].
+    SpriteBorder border;
+    // Sliced: picture pixels per canvas unit of the border (2 for pictures drawn at double size).
+    float pixelsPerUnitMultiplier = 1;
+
+    bool IsSliced() const { return imageType == ImageType::Sliced && sprite && !border.IsZero(); }
 
     // Sizes the element to the picture's pixel size.
     void SetNativeSize();
@@ -49,7 +68,7 @@ public:
     float preferredWidth() const override { return sprite ? static_cast<float>(sprite->width()) : 0; }
     float preferredHeight() const override { return sprite ? static_cast<float>(sprite->height()) : 0; }
 
-    TESS_FIELDS_INHERIT(Image, Graphic, sprite, preserveAspect)
+    TESS_FIELDS_INHERIT(Image, Graphic, sprite, preserveAspect, imageType, border, pixelsPerUnitMultiplier)
 };
 
 } // namespace engine

@@ -61,6 +61,15 @@ struct UiRenderer::Impl {
         SDL_Texture* texture = nullptr;
     };
     std::unordered_map<const Graphic*, HoleTexture> holes;
+    // Nine-slice pictures composed at the size they are drawn at, one per image: an element
+    // whose size animates rebuilds its own entry instead of filling a cache.
+    struct SlicedTexture {
+        std::weak_ptr<detail::Life> owner;
+        std::weak_ptr<const Sprite> sprite;
+        std::vector<float> key;
+        SDL_Texture* texture = nullptr;
+    };
+    std::unordered_map<const Graphic*, SlicedTexture> sliced;
     int uploads = 0, draws = 0;
 
     ~Impl() {
@@ -69,6 +78,8 @@ struct UiRenderer::Impl {
         for (auto& [k, e] : scaled)
             SDL_DestroyTexture(e.texture);
         for (auto& [k, e] : holes)
+            if (e.texture) SDL_DestroyTexture(e.texture);
+        for (auto& [k, e] : sliced)
             if (e.texture) SDL_DestroyTexture(e.texture);
         if (white) SDL_DestroyTexture(white);
         if (ownsRenderer && renderer) SDL_DestroyRenderer(renderer);
@@ -240,6 +251,14 @@ struct UiRenderer::Impl {
             } else
                 ++it;
         }
+        for (auto it = sliced.begin(); it != sliced.end();) {
+            if (it->second.owner.expired() || !it->second.owner.lock()->alive ||
+                it->second.sprite.expired()) {
+                if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+                it = sliced.erase(it);
+            } else
+                ++it;
+        }
     }
 
     // Screen corners (bl, tl, tr, br) of a local rectangle, in SDL's y-down pixels.
@@ -289,6 +308,30 @@ struct UiRenderer::Impl {
             SDL_RenderCopyExF(renderer, tex, nullptr, &dest, angle, nullptr,
                               flipped ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
         ++draws;
+    }
+
+    // A sliced image's picture at its size on screen; cornerScale is screen pixels per picture
+    // pixel of the border.
+    SDL_Texture* slicedTexture(const Image& img, const SDL_FPoint c[4], float cornerScale) {
+        int w = static_cast<int>(std::lround(std::hypot(c[3].x - c[0].x, c[3].y - c[0].y)));
+        int h = static_cast<int>(std::lround(std::hypot(c[1].x - c[0].x, c[1].y - c[0].y)));
+        if (w <= 0 || h <= 0) return nullptr;
+        w = std::min(w, 4096);
+        h = std::min(h, 4096);
+        const SpriteBorder& b = img.border;
+        std::vector<float> key = {
+            b.left, b.bottom, b.right, b.top, cornerScale, static_cast<float>(w), static_cast<float>(h)};
+        SlicedTexture& e = sliced[&img];
+        if (e.texture && e.key == key && !e.owner.expired() && e.sprite.lock() == img.sprite)
+            return e.texture;
+        if (e.texture) SDL_DestroyTexture(e.texture);
+        e.texture = nullptr;
+        e.owner = img.LifeHandle();
+        e.sprite = img.sprite;
+        e.key = key;
+        std::vector<uint32_t> px = SlicedImage::Compose(*img.sprite, b, w, h, cornerScale);
+        if (!px.empty()) e.texture = upload(w, h, px.data());
+        return e.texture;
     }
 
     // The overlay of the "UI/UIGuideHole" shader at the element's size on screen.
@@ -440,7 +483,12 @@ void UiRenderer::RenderFrame() {
                     const Shader* shader = img->materialForRendering().shader();
                     bool hole = shader == Shader::Find("UI/UIGuideHole");
                     if (!hole && !img->sprite && im.fillRect(c, color)) continue;
-                    SDL_Texture* tex = hole ? im.holeTexture(*img, r, c) : im.scaledTextureOf(img->sprite, c);
+                    SDL_Texture* tex =
+                        hole ? im.holeTexture(*img, r, c)
+                        : img->IsSliced()
+                            ? im.slicedTexture(*img, c,
+                                               textScale / std::max(img->pixelsPerUnitMultiplier, 0.01f))
+                            : im.scaledTextureOf(img->sprite, c);
                     im.drawQuad(tex, c, color, flipped);
                 } else if (auto* label = dynamic_cast<Label*>(g)) {
                     const TextBlock& block = label->Raster(textScale);
@@ -463,8 +511,8 @@ void UiRenderer::RenderFrame() {
     SDL_RenderFlush(im.renderer);
     stats_.draws = im.draws;
     stats_.uploads = im.uploads;
-    stats_.textures =
-        static_cast<int>(im.sprites.size() + im.scaled.size() + im.holes.size() + im.spans.size());
+    stats_.textures = static_cast<int>(im.sprites.size() + im.scaled.size() + im.holes.size() +
+                                       im.spans.size() + im.sliced.size());
 }
 
 std::vector<uint32_t> UiRenderer::ReadPixels() const {

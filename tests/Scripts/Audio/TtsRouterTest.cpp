@@ -94,7 +94,8 @@ TEST_F(TtsRouterTest, RefusalsWarnAndTellWaiters) {
     const std::vector<Case> cases = {
         {"blank text", true, true, "   ", "[TtsRouter] Speak called with empty text"},
         // Chinese input methods type the ideographic space; it is white space all the same.
-        {"full-width blank text", true, true, "\u3000\u00a0\u3000", "[TtsRouter] Speak called with empty text"},
+        {"full-width blank text", true, true, "\u3000\u00a0\u3000",
+         "[TtsRouter] Speak called with empty text"},
         {"no client on the manager object", true, false, "你好",
          "[TtsRouter] Volcengine TTS unavailable for: \"你好\""},
         {"no game manager", false, true, "谢谢", "[TtsRouter] Volcengine TTS unavailable for: \"谢谢\""},
@@ -160,6 +161,29 @@ TEST_F(TtsRouterTest, AFailedRequestIsLoggedAndToldButNeverFinishes) {
     Frames(200, STEP);
     EXPECT_EQ(started + finished, 0);
     EXPECT_FALSE(router->IsSpeaking());
+}
+
+// A waiter whose failure handler throws: the throw is logged under the facade's tag, the other
+// waiters are still told, and neither the facade nor the client is left speaking.
+TEST_F(TtsRouterTest, AThrowingFailureHandlerIsLoggedAndEndsNothingElse) {
+    server.RespondWith(503, "busy");
+    TtsRouter* router = MakeManager();
+    router->OnSpeechFailed.Add([](std::string) { throw std::runtime_error("waiter broke"); });
+    std::vector<std::string> later;
+    router->OnSpeechFailed.Add([&later](std::string why) { later.push_back(std::move(why)); });
+    log.Clear();
+    EXPECT_NO_THROW(router->Speak(" ", ""));
+    router->Speak("你好", "");
+    ASSERT_TRUE(PumpUntil([&] { return later.size() == 2; }));
+    EXPECT_EQ(later, (std::vector<std::string>{"empty text", "语音合成失败: TTS 请求失败 (503): busy"}));
+    EXPECT_EQ(failed, later);
+    EXPECT_FALSE(router->IsSpeaking());
+    EXPECT_FALSE(router->VolcTts()->IsSpeaking());
+    int thrown = 0;
+    for (auto& l : log.Lines())
+        if (l.level == LogLevel::Error && l.text == "[TtsRouter] OnSpeechFailed handler threw: waiter broke")
+            ++thrown;
+    EXPECT_EQ(thrown, 2) << log.All();
 }
 
 TEST_F(TtsRouterTest, StopCancelsAndStopsTheSpeechSource) {

@@ -70,7 +70,7 @@ protected:
     }
     void TearDown() override {
         // Secrets never reach a log line, whatever the test did.
-        for (const auto& secret : {API_KEY, ACCESS_KEY})
+        for (const auto& secret : {API_KEY, ACCESS_KEY, APP_ID})
             EXPECT_EQ(log.All().find(secret), std::string::npos);
         EXPECT_TRUE(TempFiles().empty()) << "temporary MP3 left behind";
         env_.reset();

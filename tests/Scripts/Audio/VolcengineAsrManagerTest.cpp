@@ -3,9 +3,9 @@
 #include "Audio/VolcengineAsrManager.h"
 #include "Audio/VolcengineProtocol.h"
 
-#include "tests/support/AudioTestEnv.h"
 #include "tests/fakes/FakeAsrService.h"
 #include "tests/fakes/NetTestEnv.h"
+#include "tests/support/AudioTestEnv.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDir.h"
 
@@ -41,7 +41,8 @@ protected:
         // Two seconds of a steady tone for the fake microphone.
         std::vector<int16_t> samples(32000, 8000);
         std::ofstream(dir_ / "mic.raw", std::ios::binary)
-            .write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * 2));
+            .write(reinterpret_cast<const char*>(samples.data()),
+                   static_cast<std::streamsize>(samples.size() * 2));
         audiotest::UseDriver("disk", dir_ / "mic.raw");
         SceneManager::CreateEmptyScene("Map");
         asr_ = GameObject::Create("GameManager")->AddComponent<VolcengineAsrManager>();
@@ -59,7 +60,8 @@ protected:
     void RecordAndRecognize() {
         asr_->StartRecording();
         ASSERT_TRUE(asr_->IsRecording());
-        ASSERT_TRUE(audiotest::StepUntil([] { return Microphone::GetPosition(Microphone::devices().front()) >= 4000; }));
+        ASSERT_TRUE(audiotest::StepUntil(
+            [] { return Microphone::GetPosition(Microphone::devices().front()) >= 4000; }));
         asr_->StopRecordingAndRecognize();
         ASSERT_TRUE(fakes::PumpUntil([this] { return outcome_.Count() > 0; }));
         ASSERT_TRUE(service_.Server().WaitIdle());
@@ -80,10 +82,16 @@ TEST_F(AsrTest, StreamsTheRecordingAndKeepsTheLastNonEmptyTranscript) {
         std::string result;
     };
     const Case cases[] = {
-        {"a, ab, empty, abc final", {AsrReply::Partial("a"), AsrReply::Partial("ab"), AsrReply::Partial(""), AsrReply::Final("abc")}, "abc"},
-        {"empty final keeps ab", {AsrReply::Partial("a"), AsrReply::Partial("ab"), AsrReply::Final("")}, "ab"},
+        {"a, ab, empty, abc final",
+         {AsrReply::Partial("a"), AsrReply::Partial("ab"), AsrReply::Partial(""), AsrReply::Final("abc")},
+         "abc"},
+        {"empty final keeps ab",
+         {AsrReply::Partial("a"), AsrReply::Partial("ab"), AsrReply::Final("")},
+         "ab"},
         {"trimmed, escapes kept", {AsrReply::Final("  她穿\"蓝色\"的衬衫。 ")}, "她穿\"蓝色\"的衬衫。"},
-        {"a final that is not JSON does not stop; the close does", {AsrReply::Partial("x"), AsrReply::FinalNotJson("oops"), AsrReply::CloseNow()}, "x"},
+        {"a final that is not JSON does not stop; the close does",
+         {AsrReply::Partial("x"), AsrReply::FinalNotJson("oops"), AsrReply::CloseNow()},
+         "x"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,13 +111,15 @@ TEST_F(AsrTest, SendsTheHandshakeHeadersTheRequestAndCorrectlyFramedChunks) {
     RecordAndRecognize();
     auto seen = service_.Observed();
     auto ours = XApiHeaders(seen);
-    EXPECT_EQ(ours, (std::vector<std::string>{"x-api-app-key", "x-api-access-key", "x-api-resource-id", "x-api-connect-id"}));
+    EXPECT_EQ(ours, (std::vector<std::string>{"x-api-app-key", "x-api-access-key", "x-api-resource-id",
+                                              "x-api-connect-id"}));
     EXPECT_EQ(seen.handshake.Header("X-Api-App-Key"), "app-key");
     EXPECT_EQ(seen.handshake.Header("X-Api-Resource-Id"), "volc.seedasr.sauc.duration");
     EXPECT_EQ(seen.handshake.Header("X-Api-Connect-Id").size(), 36u);
     EXPECT_EQ(seen.requestJson, VolcengineAsrManager::BuildRequestJson("app-key"));
     ASSERT_GE(seen.chunkSizes.size(), 2u);
-    for (size_t i = 0; i + 1 < seen.chunkSizes.size(); ++i) EXPECT_EQ(seen.chunkSizes[i], 6400u);
+    for (size_t i = 0; i + 1 < seen.chunkSizes.size(); ++i)
+        EXPECT_EQ(seen.chunkSizes[i], 6400u);
     EXPECT_GT(seen.chunkSizes.back(), 0u);
     EXPECT_TRUE(seen.problems.empty()) << seen.problems.front();
     EXPECT_EQ(seen.clientCloseCode, 1000);
@@ -132,7 +142,8 @@ TEST_F(AsrTest, ApiKeyModeSendsOnlyTheApiKey) {
         auto seen = service_.Observed();
         auto ours = XApiHeaders(seen);
         EXPECT_EQ(ours, c.headers) << c.apiKey;
-        EXPECT_NE(seen.requestJson.find("\"uid\":\"app-key\""), std::string::npos); // uid is the app key either way
+        EXPECT_NE(seen.requestJson.find("\"uid\":\"app-key\""),
+                  std::string::npos); // uid is the app key either way
     }
 }
 
@@ -143,7 +154,8 @@ TEST_F(AsrTest, FailuresAndBlankResults) {
         std::string error;
     };
     const Case cases[] = {
-        {"error after transcripts", {AsrReply::Partial("a"), AsrReply::Err(45000001, "bad audio")},
+        {"error after transcripts",
+         {AsrReply::Partial("a"), AsrReply::Err(45000001, "bad audio")},
          "Speech recognition failed: 火山引擎 ASR 错误 (45000001): bad audio"},
         {"blank transcript", {AsrReply::Final(" \u3000 ")}, "No valid speech recognized"},
         {"close without transcript", {AsrReply::CloseNow()}, "No valid speech recognized"},
@@ -160,13 +172,41 @@ TEST_F(AsrTest, FailuresAndBlankResults) {
     }
 }
 
+// An error packet that quotes what the recogniser was sent (the app key is also the request's
+// uid) must not carry any configured credential into the error text.
+TEST_F(AsrTest, AnErrorQuotingTheCredentialsDoesNotPutThemInTheErrorText) {
+    struct Case {
+        const char* name;
+        std::string apiKey;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"app key and access key", "",
+         "Speech recognition failed: 火山引擎 ASR 错误 (45000002): uid *** with *** refused, key "
+         "vk-asr-51d2e0"},
+        {"api key beside the other two", "vk-asr-51d2e0",
+         "Speech recognition failed: 火山引擎 ASR 错误 (45000002): uid *** with *** refused, key ***"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        outcome_ = {};
+        asr_->_apiKey = c.apiKey;
+        service_.Script({AsrReply::Err(45000002, "uid app-key with access-key refused, key vk-asr-51d2e0")});
+        RecordAndRecognize();
+        ASSERT_EQ(outcome_.errors.size(), 1u);
+        EXPECT_EQ(outcome_.errors[0].second, c.error);
+    }
+}
+
 TEST_F(AsrTest, TheReceiveLimitAfterATranscriptGivesThatTranscript) {
     service_.Script({AsrReply::Partial("你好"), AsrReply::Silent()});
     asr_->StartRecording();
-    ASSERT_TRUE(audiotest::StepUntil([] { return Microphone::GetPosition(Microphone::devices().front()) >= 4000; }));
+    ASSERT_TRUE(
+        audiotest::StepUntil([] { return Microphone::GetPosition(Microphone::devices().front()) >= 4000; }));
     asr_->StopRecordingAndRecognize();
     // Let the transcript arrive, then run the game clock past 30 s in big steps.
-    ASSERT_TRUE(fakes::PumpUntil([this] { return service_.Observed().chunkSizes.size() > 0 || outcome_.Count() > 0; }));
+    ASSERT_TRUE(fakes::PumpUntil(
+        [this] { return service_.Observed().chunkSizes.size() > 0 || outcome_.Count() > 0; }));
     for (int i = 0; i < 200 && outcome_.Count() == 0; ++i) {
         Application::Step(i < 100 ? 1.0f / 60 : 0.5f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -179,12 +219,13 @@ TEST_F(AsrTest, NoMicrophoneOrNoPermissionFailsInsideStartRecording) {
     audiotest::UseDriver("dummy");
     asr_->StartRecording();
     ASSERT_EQ(outcome_.errors.size(), 1u);
-    EXPECT_EQ(outcome_.errors[0], std::make_pair(AsrErrorType::NoMicDevice, std::string("No microphone detected")));
+    EXPECT_EQ(outcome_.errors[0],
+              std::make_pair(AsrErrorType::NoMicDevice, std::string("No microphone detected")));
     Permission::SetDeniedForTests(Permission::MICROPHONE, true);
     asr_->StartRecording();
     ASSERT_EQ(outcome_.errors.size(), 2u);
-    EXPECT_EQ(outcome_.errors[1],
-              std::make_pair(AsrErrorType::MicPermissionDenied, std::string("Microphone permission not granted")));
+    EXPECT_EQ(outcome_.errors[1], std::make_pair(AsrErrorType::MicPermissionDenied,
+                                                 std::string("Microphone permission not granted")));
     EXPECT_FALSE(asr_->IsRecording());
     asr_->StopRecordingAndRecognize(); // nothing recording: nothing happens
     EXPECT_EQ(outcome_.Count(), 2u);
@@ -206,10 +247,71 @@ TEST_F(AsrTest, StartRecordingFromAnOnResultHandlerIsIgnored) {
     EXPECT_FALSE(asr_->IsRecording());
 }
 
+// A handler that throws never leaves the recogniser processing: the throw is logged under the
+// recogniser's tag, the handlers after it still hear the outcome, and the next recording starts.
+TEST_F(AsrTest, AThrowingHandlerNeverLeavesTheRecogniserProcessing) {
+    struct Case {
+        const char* name;
+        std::vector<AsrReply> script;
+        bool resultThrows;
+        std::vector<std::string> errors; // as the handlers after the throwing ones hear them
+    };
+    const Case cases[] = {
+        {"error packet",
+         {AsrReply::Err(45000001, "bad audio")},
+         false,
+         {"Speech recognition failed: 火山引擎 ASR 错误 (45000001): bad audio"}},
+        {"throwing result handler",
+         {AsrReply::Final("好")},
+         true,
+         {"Speech recognition failed: result handler broke"}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        SceneManager::CreateEmptyScene("Map");
+        asr_ = GameObject::Create("GameManager")->AddComponent<VolcengineAsrManager>();
+        asr_->_appKey = "app-key";
+        asr_->_accessKey = "access-key";
+        if (c.resultThrows)
+            asr_->OnResult.Add([](std::string) { throw std::runtime_error("result handler broke"); });
+        asr_->OnError.Add([](AsrErrorType, std::string) { throw std::runtime_error("error handler broke"); });
+        std::vector<std::string> later;
+        asr_->OnError.Add([&later](AsrErrorType, std::string m) { later.push_back(std::move(m)); });
+        LogCapture log;
+        service_.Script(c.script);
+        asr_->StartRecording();
+        ASSERT_TRUE(audiotest::StepUntil(
+            [] { return Microphone::GetPosition(Microphone::devices().front()) >= 4000; }));
+        asr_->StopRecordingAndRecognize();
+        ASSERT_TRUE(fakes::PumpUntil([&] { return !later.empty(); }, std::chrono::seconds(10)));
+        EXPECT_FALSE(asr_->IsProcessing());
+        EXPECT_EQ(later, c.errors);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "[ASR] OnError handler threw: error handler broke"))
+            << log.All();
+        ASSERT_TRUE(service_.Server().WaitIdle());
+        asr_->StartRecording();
+        EXPECT_TRUE(asr_->IsRecording());
+        asr_->CancelRecording();
+    }
+}
+
+// Failures raised inside StartRecording and StopRecordingAndRecognize stay in the log.
+TEST_F(AsrTest, AThrowingErrorHandlerOfAnEarlyFailureDoesNotEscape) {
+    asr_->OnError.Add([](AsrErrorType, std::string) { throw std::runtime_error("early handler broke"); });
+    LogCapture log;
+    audiotest::UseDriver("dummy");
+    EXPECT_NO_THROW(asr_->StartRecording());
+    EXPECT_EQ(outcome_.errors.size(), 1u);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[ASR] OnError handler threw: early handler broke"))
+        << log.All();
+}
+
 TEST_F(AsrTest, DestroyingTheRecogniserMidRecognitionEndsItSafely) {
     service_.Script({AsrReply::Partial("半句"), AsrReply::Silent()});
     asr_->StartRecording();
-    ASSERT_TRUE(audiotest::StepUntil([] { return Microphone::GetPosition(Microphone::devices().front()) >= 4000; }));
+    ASSERT_TRUE(
+        audiotest::StepUntil([] { return Microphone::GetPosition(Microphone::devices().front()) >= 4000; }));
     asr_->StopRecordingAndRecognize();
     ASSERT_TRUE(fakes::PumpUntil([this] { return service_.Server().SessionCount() > 0; }));
     GameObject::Destroy(&asr_->gameObject());
@@ -237,10 +339,11 @@ TEST(AsrWav, OneSecondMakesA32044ByteWavAndFiveFrames) {
 }
 
 TEST(AsrRequest, TheRequestJsonIsExactAndTheKeyCannotBreakIt) {
-    EXPECT_EQ(VolcengineAsrManager::BuildRequestJson("k1"),
-              R"({"user":{"uid":"k1"},"audio":{"format":"pcm","codec":"raw","rate":16000,"bits":16,"channel":1,)"
-              R"("language":"zh-CN"},"request":{"model_name":"bigmodel","enable_itn":true,"enable_punc":true,)"
-              R"("enable_ddc":true,"show_utterances":false,"result_type":"full"}})");
+    EXPECT_EQ(
+        VolcengineAsrManager::BuildRequestJson("k1"),
+        R"({"user":{"uid":"k1"},"audio":{"format":"pcm","codec":"raw","rate":16000,"bits":16,"channel":1,)"
+        R"("language":"zh-CN"},"request":{"model_name":"bigmodel","enable_itn":true,"enable_punc":true,)"
+        R"("enable_ddc":true,"show_utterances":false,"result_type":"full"}})");
     auto json = nlohmann::json::parse(VolcengineAsrManager::BuildRequestJson("a\"},\"x\":{\"y"));
     EXPECT_EQ(json["user"]["uid"], "a\"},\"x\":{\"y");
     EXPECT_FALSE(json.contains("x"));

@@ -122,29 +122,45 @@ TEST_F(TtsTest, AKeyWithALineBreakFailsWithoutSendingOrShowingIt) {
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
-// A service that quotes the credentials it was sent in its error reply must not put them into
-// the error text that the facade logs and the test screen shows.
+// A service that quotes the credentials it was sent, in an error status or in an error event of
+// a 200 reply, must not put any of them into the error text that the facade logs and the test
+// screen shows; neither may one that quotes a configured credential it was not sent.
 TEST_F(TtsTest, AServerEchoingTheCredentialsDoesNotPutThemInTheErrorText) {
-    server.Handle([](fakes::FakeHttpExchange& ex) {
-        ex.Respond(401, "rejected key=" + ex.Request().Header("X-Api-Key") +
-                            " access=" + ex.Request().Header("X-Api-Access-Key"));
-    });
+    const std::string bothModes = R"("_appKey": {"env": "TESSARYN_TTS_APP_ID"},
+                                     "_accessKey": {"env": "TESSARYN_TTS_ACCESS_KEY"})";
     struct Case {
-        const char* fields;
+        const char* name;
+        std::string fields;
+        bool inEvent;
         std::string error;
     };
     const Case cases[] = {
-        {R"("_apiKey": {"env": "TESSARYN_TTS_API_KEY"})",
-         "语音合成失败: TTS 请求失败 (401): rejected key=*** access="},
-        {R"("_appKey": {"env": "TESSARYN_TTS_APP_ID"}, "_accessKey": {"env": "TESSARYN_TTS_ACCESS_KEY"})",
-         "语音合成失败: TTS 请求失败 (401): rejected key= access=***"},
+        {"api key beside an app id, error status",
+         R"("_apiKey": {"env": "TESSARYN_TTS_API_KEY"}, "_appKey": {"env": "TESSARYN_TTS_APP_ID"})", false,
+         "语音合成失败: TTS 请求失败 (401): rejected key=*** app= access= account=***"},
+        {"app id and access key, error status", bothModes, false,
+         "语音合成失败: TTS 请求失败 (401): rejected key= app=*** access=*** account=***"},
+        {"api key beside the other two, error event",
+         bothModes + R"(, "_apiKey": {"env": "TESSARYN_TTS_API_KEY"})", true,
+         "语音合成失败: code=45000010 rejected key=*** app= access= account=***"},
     };
+    server.Handle([](fakes::FakeHttpExchange& ex) {
+        const auto& r = ex.Request();
+        // The account's app id is quoted whether it was sent or looked up from the key.
+        const std::string quoted = "rejected key=" + r.Header("X-Api-Key") +
+                                   " app=" + r.Header("X-Api-App-Id") +
+                                   " access=" + r.Header("X-Api-Access-Key") + " account=" + APP_ID;
+        if (r.body.find("事件") == std::string::npos) return ex.Respond(401, quoted);
+        ex.StartStream(200, {{"Content-Type", "text/event-stream"}});
+        ex.SendEvent(R"({"code":45000010,"message":")" + quoted + R"(","data":""})");
+        ex.EndStream();
+    });
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.fields);
+        SCOPED_TRACE(c.name);
         Reset();
         seen = {};
         auto* tts = MakeClient(c.fields);
-        tts->Speak("你好", source, "");
+        tts->Speak(c.inEvent ? "事件" : "你好", source, "");
         ASSERT_TRUE(PumpUntil([&] { return !tts->IsSpeaking(); }));
         EXPECT_EQ(seen.errors, std::vector<std::string>{c.error});
     }
@@ -383,6 +399,65 @@ TEST_F(TtsTest, AHandlerThatThrowsFailsTheRequestButTheClipPlaysOn) {
     EXPECT_TRUE(source->isPlaying());
     Frames(200, STEP);
     EXPECT_EQ(seen.finished, 0);
+}
+
+// The request's end never waits on a handler returning: with an OnError handler that throws,
+// the client still stops speaking, the handlers after it still hear the error, the throw is
+// logged under the client's tag, and the next Speak plays.
+TEST_F(TtsTest, AThrowingErrorHandlerNeverLeavesTheClientSpeaking) {
+    struct Case {
+        const char* name;
+        std::function<void(fakes::FakeHttpExchange&)> reply;
+        bool finishThrows;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"500 reply", [](auto& ex) { ex.Respond(500, "server exploded"); }, false,
+         "语音合成失败: TTS 请求失败 (500): server exploded"},
+        {"throwing finish handler", [this](auto& ex) { ServeMp3(ex, tone); }, true,
+         "语音合成失败: finish handler broke"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        seen = {};
+        server.Handle(c.reply);
+        auto* tts = MakeClient();
+        tts->OnError.Add([](std::string) { throw std::runtime_error("error handler broke"); });
+        std::vector<std::string> later;
+        tts->OnError.Add([&later](std::string m) { later.push_back(std::move(m)); });
+        if (c.finishThrows)
+            tts->OnPlaybackFinished.Add([] { throw std::runtime_error("finish handler broke"); });
+        log.Clear();
+        tts->Speak("你好", source, "");
+        ASSERT_TRUE(PumpUntil([&] { return !seen.errors.empty(); }));
+        EXPECT_FALSE(tts->IsSpeaking());
+        EXPECT_EQ(seen.errors, std::vector<std::string>{c.error});
+        EXPECT_EQ(later, std::vector<std::string>{c.error});
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Error, "[VolcengineTts] OnError handler threw: error handler broke"))
+            << log.All();
+
+        server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
+        const int readyBefore = seen.ready;
+        tts->Speak("再说一次", source, "");
+        EXPECT_TRUE(tts->IsSpeaking());
+        ASSERT_TRUE(PumpUntil([&] { return seen.ready == readyBefore + 1; }));
+    }
+}
+
+// A refusal raised inside Speak: the handler's throw stays in the log, not in Speak's caller.
+TEST_F(TtsTest, AThrowingErrorHandlerOfARefusalDoesNotEscapeSpeak) {
+    auto* tts = MakeClient("");
+    tts->OnError.Add([](std::string) { throw std::runtime_error("refusal handler broke"); });
+    log.Clear();
+    EXPECT_NO_THROW(tts->Speak("你好", source, ""));
+    EXPECT_NO_THROW(tts->Speak(" ", source, ""));
+    EXPECT_EQ(seen.errors.size(), 2u);
+    EXPECT_EQ(log.Count(LogLevel::Error), 2) << log.All();
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "[VolcengineTts] OnError handler threw: refusal handler broke"));
+    EXPECT_FALSE(tts->IsSpeaking());
 }
 
 TEST_F(TtsTest, DestroyedClientEndsItsRequestSilently) {
