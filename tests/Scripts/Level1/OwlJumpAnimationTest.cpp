@@ -19,10 +19,11 @@ const char* FOUR_FRAMES = R"("_jumpFrames": ["sprites/level1/owl_jump_1.png", "s
 
 class OwlJumpAnimationTest : public BuilderTest {
 protected:
-    OwlJumpAnimation* LoadWithOwl(const std::string& owlFields = "") {
+    OwlJumpAnimation* LoadWithOwl(const std::string& owlFields = "", bool builderLayout = false) {
         BuilderOptions o;
         o.owl = true;
         o.owlFields = owlFields;
+        o.builderLayout = builderLayout;
         if (!Load(o)) return nullptr;
         owl = Get<OwlJumpAnimation>("Canvas/Builder");
         builder->OnCorrect.Set([this] { verdicts.push_back({true, Time::time()}); });
@@ -123,6 +124,24 @@ TEST_F(OwlJumpAnimationTest, TheOwlHopsInPlaceThenMarksEachSlotAndHandsTheVerdic
     Frames(40);
     TapSlot(1);
     EXPECT_EQ(ContainerPicture(1), "sprites/level1/container.png");
+}
+
+TEST_F(OwlJumpAnimationTest, TheBuildersLayoutLeavesTheOwlWhereItJumps) {
+    ASSERT_NE(LoadWithOwl("", true), nullptr);
+    Fill({"她", "穿", "红色"});
+    TapVerify();
+    for (float t : {0.0f, 0.2f, 0.5f, 1.45f}) {
+        StepTo(t);
+        Frames(1, 0.0f); // a layout pass with the tweens standing still
+        if (t == 0.2f) {
+            EXPECT_GT(OwlOnScreen().y, Landing(0).y + 30) << "mid-hop";
+        } else if (t < 1) {
+            EXPECT_NEAR(OwlOnScreen().y, Landing(0).y, 0.01f) << t;
+            EXPECT_NEAR(OwlOnScreen().x, Landing(0).x, 0.01f) << t;
+        } else {
+            EXPECT_NEAR(OwlOnScreen().x, Landing(1).x, 0.01f) << "on slot 1";
+        }
+    }
 }
 
 TEST_F(OwlJumpAnimationTest, ARightSentenceTakesNinetyFiveHundredthsPerSlot) {
