@@ -25,6 +25,9 @@ public:
     // failed (the client's error). The text says why, for logs. A cancelled request and a clip
     // that cannot be loaded raise nothing: widgets keep a guard time for those.
     engine::Event<std::string> OnSpeechFailed;
+    // What an OnSpeechFailed handler throws is logged ("[TtsRouter] OnSpeechFailed handler threw:
+    // ...") and goes no further; what a start or finish handler throws reaches the client, which
+    // reports the request failed.
 
     // Called once by the game manager with the client found on its object; nativeTts is not used.
     // Each call adds the client's handlers again.
