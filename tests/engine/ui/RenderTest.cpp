@@ -2,8 +2,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GuideHole.h"
 #include "engine/ui/RectMask2D.h"
-#include "tests/support/TempDir.h"
 #include "tests/engine/ui/UiTest.h"
+#include "tests/support/TempDir.h"
 
 #include <SDL_image.h>
 #include <cstring>
@@ -254,6 +254,47 @@ TEST_F(RenderTest, RotationClippingAndGroupOpacityInTheFrame) {
     EXPECT_EQ(at(640 + 60, 360).g, 0) << "clipped by the mask";
     EXPECT_EQ(at(640, 360 - 60).g, 0);
     EXPECT_NEAR(at(940, 360).b, 128, 2) << "half the group's opacity over black";
+}
+
+} // namespace
+} // namespace uitest
+
+namespace uitest {
+namespace {
+
+// A picture mirrored by a negative x scale (a speaker facing the other way) reads right to left,
+// and stays the right way up.
+TEST_F(RenderTest, AMirroredPictureIsFlippedLeftToRightOnly) {
+    GameObject* canvas = MakeCanvas("Canvas", 0);
+    // Quadrants of 2 × 2 pixels: each a colour of its own.
+    const uint8_t colours[4][4] = {
+        {0, 255, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+    std::vector<uint32_t> pixels(16);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::memcpy(&pixels[y * 4 + x], colours[(y / 2) * 2 + x / 2], 4);
+    auto sprite = Sprite::FromPixels("quadrants", 4, 4, pixels);
+    Image* plain = MakeImage("Plain", canvas, {-200, 0}, {200, 200});
+    plain->sprite = sprite;
+    Image* mirrored = MakeImage("Mirrored", canvas, {200, 0}, {200, 200});
+    mirrored->sprite = sprite;
+    mirrored->rectTransform()->localScale = {-1, 1, 1};
+
+    auto renderer = UiRenderer::CreateSoftware(1280, 720);
+    UiRenderer::SetCurrent(renderer.get());
+    Frames(1);
+    auto px = renderer->ReadPixels();
+    auto at = [&](int x, int y) { return PixelAt(px, 1280, 720, x, y); };
+    // Quadrant centres, 50 px from the middle of each picture (plain at x 440, mirrored at 840).
+    for (int dy : {-50, 50})
+        for (int dx : {-50, 50}) {
+            auto seen = at(840 + dx, 360 + dy);
+            auto expected = at(440 - dx, 360 + dy);
+            EXPECT_EQ(seen.r, expected.r) << dx << "," << dy;
+            EXPECT_EQ(seen.g, expected.g) << dx << "," << dy;
+            EXPECT_EQ(seen.b, expected.b) << dx << "," << dy;
+        }
+    UiRenderer::SetCurrent(nullptr);
 }
 
 } // namespace
