@@ -81,7 +81,7 @@ person people/learner.png "$SKIN" '#6b4a2e' short '#5aa36a' '#4a5a7a' trousers
 # Dress-up: a base figure with bare legs, and light layers of the same size, which the game
 # tints. The long hair leaves the face free; the base's hair is her skin, so the head is bare.
 person level2/aunt_lin_base.png "$SKIN" "$SKIN" grey '#eeeeee' '#f6f6f6' bare
-LONG_HAIR="<path fill-rule='evenodd' d='M78 92 Q128 30 178 92 L186 232 Q128 250 70 232 Z M88 102 Q128 86 168 102 L170 130 Q166 160 142 166 L142 180 L114 180 L114 166 Q90 160 86 130 Z'"
+LONG_HAIR="<path fill-rule='evenodd' d='M78 92 Q128 30 178 92 L186 232 Q128 250 70 232 Z M83 100 Q128 82 173 100 A46 46 0 0 1 142 151.8 L142 182 L114 182 L114 151.8 A46 46 0 0 1 83 100 Z'"
 SHORT_HAIR="<path d='M80 112 Q128 36 176 112 Q172 70 128 60 Q84 70 80 112 Z'"
 SHIRT="<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z'/><rect x='64' y='180' width='22' height='82' rx='11'/><rect x='170' y='180' width='22' height='82' rx='11'/>"
 SHIRT_LINES="<path d='M112 168 L128 190 L144 168' fill='none'/><line x1='128' y1='190' x2='128' y2='262'/>"
@@ -123,7 +123,7 @@ GHOST_HEAD="<circle cx='128' cy='108' r='46' fill='#e9e2da'/>"
 GHOST_BODY="<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z' fill='#e9e2da'/>"
 INK="fill='#7d8aa0' stroke='#4f5a6e' stroke-width='3'"
 card level2/card_hair_long.png 48 24 160 <<SVG
-$LONG_HAIR $INK/>$GHOST_HEAD<path d='M88 102 Q128 86 168 102 Q160 64 128 60 Q96 64 88 102 Z' fill='#7d8aa0'/>
+$LONG_HAIR $INK/>$GHOST_HEAD<path d='M83 100 Q128 82 173 100 Q162 62 128 58 Q94 62 83 100 Z' fill='#7d8aa0'/>
 SVG
 card level2/card_hair_short.png 48 24 160 <<SVG
 $GHOST_HEAD$SHORT_HAIR $INK/>
@@ -155,7 +155,7 @@ render level2/tab_normal.png 220 80 <<'SVG'
 <rect x='3' y='3' width='214' height='74' rx='22' fill='#e6ebf2' stroke='#b8c2d0' stroke-width='3'/>
 SVG
 render level2/tab_selected.png 220 80 <<'SVG'
-<rect x='3' y='3' width='214' height='74' rx='22' fill='#3f7fd9' stroke='#2c5ea6' stroke-width='3'/>
+<rect x='4' y='4' width='212' height='72' rx='22' fill='#dcebff' stroke='#3f7fd9' stroke-width='6'/>
 SVG
 render level2/tick.png 64 64 <<'SVG'
 <circle cx='32' cy='32' r='28' fill='#3fae5a' stroke='#ffffff' stroke-width='4'/>
@@ -267,8 +267,8 @@ owl() {
     fi
     render "$1" 96 96 <<SVG
 <g transform='translate(48 92) scale(1 $2) translate(-48 -92)'>
-<g transform='rotate(-$3 26 52)'><ellipse cx='20' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
-<g transform='rotate($3 70 52)'><ellipse cx='76' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
+<g transform='rotate($3 28 44)'><ellipse cx='20' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
+<g transform='rotate(-$3 68 44)'><ellipse cx='76' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
 <path d='M24 20 L30 8 L38 18 Z' fill='#6e5238'/><path d='M72 20 L66 8 L58 18 Z' fill='#6e5238'/>
 <ellipse cx='48' cy='54' rx='28' ry='36' fill='#8a6a4a'/>
 <ellipse cx='48' cy='64' rx='18' ry='22' fill='#ecd9b8'/>
@@ -280,8 +280,8 @@ SVG
 }
 owl level1/owl.png 1 0 open
 owl level1/owl_jump_1.png 0.86 10 open
-owl level1/owl_jump_2.png 1.06 60 open
-owl level1/owl_jump_3.png 1.02 80 closed
+owl level1/owl_jump_2.png 1.06 45 open
+owl level1/owl_jump_3.png 1.02 62 closed
 owl level1/owl_jump_4.png 0.92 25 open
 
 render level1/slot.png 120 130 <<'SVG'

@@ -256,45 +256,47 @@ TEST_F(RenderTest, RotationClippingAndGroupOpacityInTheFrame) {
     EXPECT_NEAR(at(940, 360).b, 128, 2) << "half the group's opacity over black";
 }
 
-} // namespace
-} // namespace uitest
-
-namespace uitest {
-namespace {
-
-// A picture mirrored by a negative x scale (a speaker facing the other way) reads right to left,
-// and stays the right way up.
-TEST_F(RenderTest, AMirroredPictureIsFlippedLeftToRightOnly) {
-    GameObject* canvas = MakeCanvas("Canvas", 0);
-    // Quadrants of 2 × 2 pixels: each a colour of its own.
-    const uint8_t colours[4][4] = {
-        {0, 255, 0, 255}, {255, 0, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
-    std::vector<uint32_t> pixels(16);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            std::memcpy(&pixels[y * 4 + x], colours[(y / 2) * 2 + x / 2], 4);
-    auto sprite = Sprite::FromPixels("quadrants", 4, 4, pixels);
-    Image* plain = MakeImage("Plain", canvas, {-200, 0}, {200, 200});
-    plain->sprite = sprite;
-    Image* mirrored = MakeImage("Mirrored", canvas, {200, 0}, {200, 200});
-    mirrored->sprite = sprite;
-    mirrored->rectTransform()->localScale = {-1, 1, 1};
-
-    auto renderer = UiRenderer::CreateSoftware(1280, 720);
-    UiRenderer::SetCurrent(renderer.get());
-    Frames(1);
-    auto px = renderer->ReadPixels();
-    auto at = [&](int x, int y) { return PixelAt(px, 1280, 720, x, y); };
-    // Quadrant centres, 50 px from the middle of each picture (plain at x 440, mirrored at 840).
-    for (int dy : {-50, 50})
-        for (int dx : {-50, 50}) {
-            auto seen = at(840 + dx, 360 + dy);
-            auto expected = at(440 - dx, 360 + dy);
-            EXPECT_EQ(seen.r, expected.r) << dx << "," << dy;
-            EXPECT_EQ(seen.g, expected.g) << dx << "," << dy;
-            EXPECT_EQ(seen.b, expected.b) << dx << "," << dy;
-        }
-    UiRenderer::SetCurrent(nullptr);
+// A mirrored picture (a speaker facing the other way) is drawn mirrored, never upside down.
+TEST_F(RenderTest, ANegativeScaleMirrorsThePictureAlongItsOwnAxis) {
+    // 2 × 2 picture, top row red | green, bottom row blue | white.
+    auto rgba = [](uint8_t r, uint8_t g, uint8_t b) {
+        uint32_t p;
+        uint8_t v[4] = {r, g, b, 255};
+        std::memcpy(&p, v, 4);
+        return p;
+    };
+    const std::vector<uint32_t> quad = {rgba(255, 0, 0), rgba(0, 255, 0), rgba(0, 0, 255),
+                                        rgba(255, 255, 255)};
+    struct Row {
+        const char* name;
+        Vector3 scale;
+        Color topLeft, topRight, bottomLeft;
+    };
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+    const Row rows[] = {{"as drawn", {1, 1, 1}, red, green, blue},
+                        {"mirrored left to right", {-1, 1, 1}, green, red, white},
+                        {"mirrored top to bottom", {1, -1, 1}, blue, white, red}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        GameObject* canvas = MakeCanvas();
+        Image* image = MakeImage("Quad", canvas, {0, 0}, {200, 200});
+        image->sprite = Sprite::FromPixels("quad", 2, 2, quad);
+        image->rectTransform()->localScale = row.scale;
+        auto renderer = UiRenderer::CreateSoftware(1280, 720);
+        UiRenderer::SetCurrent(renderer.get());
+        Frames(1);
+        UiRenderer::SetCurrent(nullptr);
+        auto px = renderer->ReadPixels();
+        auto colourAt = [&](int x, int y) {
+            auto p = PixelAt(px, 1280, 720, x, y);
+            // Filtering blurs the edges a little: each channel reads as on or off.
+            return Color{p.r > 127 ? 1.0f : 0.0f, p.g > 127 ? 1.0f : 0.0f, p.b > 127 ? 1.0f : 0.0f, 1};
+        };
+        EXPECT_EQ(colourAt(640 - 50, 360 + 50), row.topLeft);
+        EXPECT_EQ(colourAt(640 + 50, 360 + 50), row.topRight);
+        EXPECT_EQ(colourAt(640 - 50, 360 - 50), row.bottomLeft);
+    }
 }
 
 } // namespace
