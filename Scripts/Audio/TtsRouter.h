@@ -43,7 +43,7 @@ public:
     void Stop();
     bool IsSpeaking() const;
 
-    VolcengineTtsManager* VolcTts() const { return _volcTts.Get(); }
+    VolcengineTtsManager* VolcTts() const { return volcTts_.Get(); }
     // What the game manager handed over as the platform engine; never used for speech.
     TtsManager* NativeTts() const { return nativeTts_.Get(); }
 
@@ -53,6 +53,6 @@ private:
     // The game manager's audio source, added when missing; always 2D, never playing on its own.
     static engine::AudioSource* FindAudioSource();
 
-    engine::Ref<VolcengineTtsManager> _volcTts;
+    engine::Ref<VolcengineTtsManager> volcTts_;
     engine::Ref<TtsManager> nativeTts_;
 };

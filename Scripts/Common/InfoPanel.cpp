@@ -38,7 +38,7 @@ void InfoPanel::Open(const std::string& title, const std::string& body, std::fun
     std::function<void()> confirmed = std::exchange(confirmedAction_, nullptr);
     if (confirmed) confirmed();
 
-    _confirmCallback = std::move(onConfirm);
+    confirmCallback_ = std::move(onConfirm);
     if (auto* t = _titleText.Get()) t->SetText(title);
     if (auto* b = _bodyText.Get()) b->SetText(body);
     opening_ = true;
@@ -51,20 +51,26 @@ void InfoPanel::Open(const std::string& title, const std::string& body, std::fun
 }
 
 void InfoPanel::Hide() {
-    _confirmCallback = nullptr;
+    confirmCallback_ = nullptr;
     Close();
 }
 
 void InfoPanel::OnConfirmClick() {
-    std::function<void()> taken = std::exchange(_confirmCallback, nullptr);
+    std::function<void()> taken = std::exchange(confirmCallback_, nullptr);
     if (taken) confirmedAction_ = std::move(taken);
     Close();
 }
 
 void InfoPanel::Close() {
+    // Already closing: the fade-out keeps its schedule, so a second press (or a Hide) neither
+    // restarts it nor postpones the confirmed action past the end of the first one.
+    if (fadingOut_ && fade_.IsRunning()) return;
     StopFade();
     Coroutine fade;
-    if (_canvasGroup && gameObject().activeInHierarchy()) fade = StartCoroutine(FadeOut());
+    if (_canvasGroup && gameObject().activeInHierarchy()) {
+        fadingOut_ = true;
+        fade = StartCoroutine(FadeOut());
+    }
     // No group opacity (or nothing can run): a plain hide. A fade that ended at once (a duration
     // of 0) has hidden the popup already, and its action may have opened it again.
     if (!fade)
@@ -82,6 +88,7 @@ void InfoPanel::FinishClose() {
 void InfoPanel::StopFade() {
     fade_.Stop();
     fade_ = {};
+    fadingOut_ = false;
 }
 
 // The group is looked up at each step: a group destroyed mid-fade ends the fade, not the game.
@@ -108,6 +115,7 @@ Routine InfoPanel::FadeOut() {
     }
     SetAlpha(0);
     fade_ = {};
+    fadingOut_ = false;
     FinishClose();
 }
 

@@ -8,12 +8,13 @@
 #include "Level1/SentenceSlotUI.h"
 #include "Level1/WordCardUI.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/ui/UiRenderer.h"
 #include "tests/support/GameSceneTest.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/WidgetStateReset.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct BuilderOptions {
     bool gameManager = true;   // a game manager (no speech client: Speak logs what it would say)
     bool speechClient = false; // the cloud speech client on the game manager (no credentials)
     float canvasScale = 1;
+    bool builderLayout = false; // a vertical layout group on the builder's own object
+    bool templates = true;      // the slot and card templates
 };
 
 inline std::string BuilderScene(const BuilderOptions& o = {}) {
@@ -34,10 +37,8 @@ inline std::string BuilderScene(const BuilderOptions& o = {}) {
         R"({"type": "SentenceBuilder", "_questionTitle": ")" + b + R"(/Title",
         "_illustrationImage": ")" +
         b + R"(/Illustration", "_slotsContainer": ")" + b + R"(/Slots",
-        "_slotPrefab": "prefabs/SentenceSlot.json", "_wordBankContainer": ")" +
-        b + R"(/WordBankContainer",
-        "_wordCardPrefab": "prefabs/WordCard.json", "_verifyButton": ")" +
-        b + R"(/Verify",
+        "_wordBankContainer": ")" +
+        b + R"(/WordBankContainer", "_verifyButton": ")" + b + R"(/Verify",
         "_verifyButtonImage": ")" +
         b + R"(/Verify", "_verifyButtonText": ")" + b + R"(/Verify/Label",
         "_verifySprite": "sprites/ui/button_green.png", "_nextSprite": "sprites/ui/button_blue.png",
@@ -47,8 +48,13 @@ inline std::string BuilderScene(const BuilderOptions& o = {}) {
         b + R"(/SpeakPanel/Speed", "_speedButtonLabel": ")" + b + R"(/SpeakPanel/Speed/Label",
         "_speakButton": ")" +
         b + R"(/SpeakPanel/Speak")" +
-        (o.feedback ? R"(, "_feedbackPanel": ")" + b + R"(/Feedback")" : std::string()) + "}";
+        (o.feedback ? R"(, "_feedbackPanel": ")" + b + R"(/Feedback")" : std::string()) +
+        (o.templates
+             ? R"(, "_slotPrefab": "prefabs/SentenceSlot.json", "_wordCardPrefab": "prefabs/WordCard.json")"
+             : "") +
+        "}";
     std::string components = builder;
+    if (o.builderLayout) components += R"(, {"type": "VerticalLayoutGroup", "spacing": 10})";
     if (o.owl)
         components += R"(, {"type": "OwlJumpAnimation", "_owlPrefab": "prefabs/Owl.json")" +
                       (o.owlFields.empty() ? std::string() : ", " + o.owlFields) + "}";
@@ -63,7 +69,7 @@ inline std::string BuilderScene(const BuilderOptions& o = {}) {
           {"name": "Builder", "rect": {"stretch": true}, "components": [)" +
            components + R"(], "children": [
             {"name": "Title", "rect": {"pos": [0, 300], "size": [900, 50]},
-             "components": [{"type": "Label", "fontSize": 32, "alignment": "MiddleCenter"}]},
+             "components": [{"type": "Label", "fontSize": 32, "alignment": "MiddleCenter", "color": [0.16, 0.32, 0.5, 1]}]},
             {"name": "Illustration", "rect": {"pos": [-500, 60], "size": [200, 300]}, "components": [{"type": "Image"}]},
             {"name": "Slots", "rect": {"pos": [60, 40], "size": [900, 170]},
              "components": [{"type": "HorizontalLayoutGroup", "spacing": 24, "childAlignment": "MiddleCenter"}],
@@ -125,6 +131,11 @@ inline std::vector<WordOption> AllWords() {
     return all;
 }
 
+// A second of silence, for records that come with a recorded clip.
+inline std::shared_ptr<engine::AudioClip> Clip(const std::string& name) {
+    return engine::AudioClip::Create(name, std::vector<float>(8000, 0.0f), 1, 8000);
+}
+
 class BuilderTest : public testsupport::GameSceneTest {
 protected:
     void SetUp() override {
@@ -169,15 +180,19 @@ protected:
     bool VerifyEnabled() const { return builder->VerifyButton()->interactable; }
     std::string VerifyText() const { return builder->VerifyButtonText()->text; }
 
-    // Draws the next frame in software and writes it under build/screenshots.
-    static void Screenshot(const std::string& name) {
-        std::filesystem::create_directories(TESS_SCREENSHOT_DIR);
-        auto renderer = engine::UiRenderer::CreateSoftware(1280, 720);
-        ASSERT_TRUE(renderer);
-        engine::UiRenderer::SetCurrent(renderer.get());
-        Frames(1);
-        engine::UiRenderer::SetCurrent(nullptr);
-        EXPECT_TRUE(renderer->SavePng(std::string(TESS_SCREENSHOT_DIR) + "/" + name));
+    // What the speech facade was asked to say, in order ("" for a blank text), read from its
+    // log: the scene's game manager has no speech client, so every Speak names its text.
+    static std::vector<std::string> Spoken(const engine::LogCapture& log) {
+        static const std::string unavailable = "[TtsRouter] Volcengine TTS unavailable for: \"";
+        std::vector<std::string> out;
+        for (const auto& line : log.Lines()) {
+            if (line.text.starts_with(unavailable))
+                out.push_back(
+                    line.text.substr(unavailable.size(), line.text.size() - unavailable.size() - 1));
+            else if (line.text.starts_with("[TtsRouter] Speak called with empty text"))
+                out.emplace_back();
+        }
+        return out;
     }
 
     SentenceBuilder* builder = nullptr;

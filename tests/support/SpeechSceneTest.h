@@ -1,0 +1,97 @@
+#pragma once
+// Fixture for playing the shipped scenes with the cloud speech on a loopback fake: the game's
+// scene fixture (store, content, null audio, input), the speech credentials in the environment
+// (the map scene's client reads them when it loads), the vendor host aimed at a TLS fake that
+// answers every request with a real 1.5 s MP3 tone, and a private cache for the clip files.
+// Link tess_fakes. Secrets never reach a log line, whatever the test did.
+#include "engine/core/Log.h"
+#include "engine/util/Base64.h"
+#include "tests/fakes/FakeHttpsServer.h"
+#include "tests/fakes/NetTestEnv.h"
+#include "tests/support/GameSceneTest.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace testsupport {
+
+class SpeechSceneTest : public GameSceneTest {
+protected:
+    static constexpr const char* TTS_HOST = "openspeech.bytedance.com";
+    static constexpr const char* TTS_KEY = "vk-scene-7d1f0c22b9e4a5318c6d";
+    static constexpr const char* KEY_VARIABLES[] = {"TESSARYN_TTS_API_KEY", "TESSARYN_TTS_APP_ID",
+                                                    "TESSARYN_TTS_ACCESS_KEY"};
+    // Game time in exact binary steps, so that 1.7 s after a start falls on a known frame.
+    static constexpr float STEP = 1.0f / 64;
+
+    void SetUp() override {
+        GameSceneTest::SetUp();
+        setenv("XDG_CACHE_HOME", (dir.Path() / "cache").c_str(), 1);
+        SetCredentials(true);
+        env_ = std::make_unique<fakes::NetTestEnv>(
+            std::vector<std::pair<std::string, int>>{{TTS_HOST, server.Port()}});
+        ServeTone();
+    }
+    void TearDown() override {
+        EXPECT_EQ(log.All().find(TTS_KEY), std::string::npos) << "a credential reached the log";
+        SetCredentials(false);
+        env_.reset();
+        GameSceneTest::TearDown();
+    }
+
+    // Before the map scene loads: with or without the speech credentials.
+    static void SetCredentials(bool present) {
+        for (const char* name : KEY_VARIABLES)
+            unsetenv(name);
+        if (present) setenv("TESSARYN_TTS_API_KEY", TTS_KEY, 1);
+    }
+
+    static std::vector<std::uint8_t> ReadAudio(const std::string& name) {
+        std::ifstream in(std::string(TESS_TEST_DATA_DIR) + "/audio/" + name, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    // The service's reply: the MP3 in a few base64 events, then the end marker.
+    static void ServeMp3(fakes::FakeHttpExchange& ex, const std::vector<std::uint8_t>& mp3, int pieces = 3) {
+        ex.StartStream(200, {{"Content-Type", "text/event-stream"}});
+        const size_t step = (mp3.size() + pieces - 1) / pieces;
+        for (size_t off = 0; off < mp3.size(); off += step) {
+            const size_t n = std::min(step, mp3.size() - off);
+            ex.Write("event: 352\n");
+            ex.SendEvent("{\"code\":0,\"message\":\"\",\"data\":\"" +
+                         engine::Base64::Encode(std::span(mp3.data() + off, n)) + "\"}");
+        }
+        ex.Write("event: 152\n");
+        ex.SendEvent("{\"code\":20000000,\"message\":\"OK\",\"data\":null}");
+        ex.EndStream();
+    }
+    void ServeTone() {
+        server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
+    }
+    // Steps frames of STEP with real time between them (the fake answers on its own thread)
+    // until done() holds; false after `realLimit` of wall time.
+    bool PumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds realLimit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + realLimit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Frames(1, STEP);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    const std::vector<std::uint8_t> tone = ReadAudio("tone_1500ms_24k.mp3");
+    fakes::FakeHttpsServer server;
+    std::unique_ptr<fakes::NetTestEnv> env_;
+    engine::LogCapture log;
+};
+
+} // namespace testsupport
