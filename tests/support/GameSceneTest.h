@@ -32,17 +32,17 @@ protected:
 
     // Closes the game as the app does (quit notice, save) and starts a new process's worth of
     // state on the same settings file: nothing of the old run survives but what was saved (and
-    // the content folder, which belongs to the installation, not to the run).
+    // the content folder, which belongs to the installation, not to the run: see StartRun).
     void Relaunch() {
         engine::Application::NotifyQuit();
         engine::PlayerPrefs::Save();
-        const std::filesystem::path content = engine::Content::Root();
         Reset();
-        engine::Content::SetRoot(content);
     }
 
     // A content folder of the test's own, for scenes and assets that the game does not ship.
+    // Kept through every Reset() and Relaunch() of the test.
     void UseOwnContent() {
+        ownContent_ = true;
         std::filesystem::create_directories(dir.Path() / "content" / "scenes");
         engine::Content::SetRoot(dir.Path() / "content");
     }
@@ -108,11 +108,16 @@ protected:
 
     TempDir dir;
 
-    // What this fixture adds to a fresh engine: quiet logs and the settings file of its own.
+    // What this fixture adds to a fresh engine: quiet logs, the settings file of its own, and
+    // the test's own content folder once it has asked for one.
     void StartRun() override {
         engine::Log::SetConsoleEnabled(false);
         engine::PlayerPrefs::Open(StoreFile());
+        if (ownContent_) engine::Content::SetRoot(dir.Path() / "content");
     }
+
+private:
+    bool ownContent_ = false;
 };
 
 } // namespace testsupport
