@@ -70,7 +70,7 @@ inline std::string BuilderScene(const BuilderOptions& o = {}) {
           {"name": "Builder", "rect": {"stretch": true}, "components": [)" +
            components + R"(], "children": [
             {"name": "Title", "rect": {"pos": [0, 300], "size": [900, 50]},
-             "components": [{"type": "Label", "fontSize": 32, "alignment": "MiddleCenter"}]},
+             "components": [{"type": "Label", "fontSize": 32, "alignment": "MiddleCenter", "color": [0.16, 0.32, 0.5, 1]}]},
             {"name": "Illustration", "rect": {"pos": [-500, 60], "size": [200, 300]}, "components": [{"type": "Image"}]},
             {"name": "Slots", "rect": {"pos": [60, 40], "size": [900, 170]},
              "components": [{"type": "HorizontalLayoutGroup", "spacing": 24, "childAlignment": "MiddleCenter"}],

@@ -152,7 +152,8 @@ TEST_F(OwlJumpAnimationTest, ARightSentenceTakesNinetyFiveHundredthsPerSlot) {
     EXPECT_TRUE(verdicts.empty());
     StepTo(2.88f);
     ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_NEAR(verdicts[0].at - checkedAt, 2.85f, 0.03f);
+    // The timeline starts in the frame after the press (frames of 10 ms here).
+    EXPECT_NEAR(verdicts[0].at - checkedAt, 2.85f + 0.01f, 0.002f);
     EXPECT_EQ(VerifyText(), "Next");
     StepTo(6);
     EXPECT_EQ(verdicts.size(), 1u);
@@ -222,7 +223,7 @@ TEST_F(OwlJumpAnimationTest, ANewCheckEndsTheOldOneWithoutItsVerdict) {
     EXPECT_EQ(owls, 1);
     StepTo(4);
     ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_NEAR(verdicts[0].at - second, 2.85f, 0.03f);
+    EXPECT_NEAR(verdicts[0].at - second, 2.85f + 0.01f, 0.002f);
 }
 
 TEST_F(OwlJumpAnimationTest, ARedoDuringTheCheckNeverLeavesNextPressableOverEmptySlots) {
