@@ -133,6 +133,88 @@ render level3/bubble_tap.png 96 96 <<'SVG'
 <circle cx='48' cy='48' r='10' fill='#4a90d9'/>
 SVG
 
+# Level 1: the owl that checks the sentence (at rest and four jump frames), slots, cards, the
+# hint panel and the builder's buttons.
+# owl <file> <body y-scale> <wing angle> <eyes: open|closed>
+owl() {
+    if [ "$4" = closed ]; then
+        eyes="<path d='M30 38 Q37 44 44 38' stroke='#2b2b2b' stroke-width='3' fill='none'/><path d='M52 38 Q59 44 66 38' stroke='#2b2b2b' stroke-width='3' fill='none'/>"
+    else
+        eyes="<circle cx='37' cy='38' r='10' fill='#ffffff'/><circle cx='59' cy='38' r='10' fill='#ffffff'/><circle cx='38' cy='39' r='5' fill='#2b2b2b'/><circle cx='58' cy='39' r='5' fill='#2b2b2b'/>"
+    fi
+    render "$1" 96 96 <<SVG
+<g transform='translate(48 92) scale(1 $2) translate(-48 -92)'>
+<g transform='rotate(-$3 26 52)'><ellipse cx='20' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
+<g transform='rotate($3 70 52)'><ellipse cx='76' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
+<path d='M24 20 L30 8 L38 18 Z' fill='#6e5238'/><path d='M72 20 L66 8 L58 18 Z' fill='#6e5238'/>
+<ellipse cx='48' cy='54' rx='28' ry='36' fill='#8a6a4a'/>
+<ellipse cx='48' cy='64' rx='18' ry='22' fill='#ecd9b8'/>
+$eyes
+<path d='M44 46 L52 46 L48 54 Z' fill='#f0a030'/>
+<rect x='36' y='86' width='8' height='6' rx='3' fill='#f0a030'/><rect x='52' y='86' width='8' height='6' rx='3' fill='#f0a030'/>
+</g>
+SVG
+}
+owl level1/owl.png 1 0 open
+owl level1/owl_jump_1.png 0.86 10 open
+owl level1/owl_jump_2.png 1.06 60 open
+owl level1/owl_jump_3.png 1.02 80 closed
+owl level1/owl_jump_4.png 0.92 25 open
+
+render level1/slot.png 120 130 <<'SVG'
+<rect x='4' y='4' width='112' height='122' rx='16' fill='#ffffff' fill-opacity='0.55' stroke='#8fa9c4' stroke-width='3' stroke-dasharray='10 7'/>
+SVG
+# container <file> <fill> <border>
+container() {
+    render "$1" 110 110 <<SVG
+<rect x='3' y='5' width='104' height='102' rx='14' fill='#000000' fill-opacity='0.08'/>
+<rect x='3' y='3' width='104' height='100' rx='14' fill='$2' stroke='$3' stroke-width='3'/>
+SVG
+}
+container level1/container.png '#ffffff' '#b9c9da'
+container level1/container_right.png '#e3f6e3' '#43a047'
+container level1/container_wrong.png '#fde8e8' '#d9493f'
+# top_expand <file> <fill>: the tab above a card or slot that opens its hint panel
+top_expand() {
+    render "$1" 48 26 <<SVG
+<path d='M2 26 V12 Q2 2 12 2 H36 Q46 2 46 12 V26 Z' fill='$2'/>
+SVG
+}
+top_expand level1/top_expand.png '#4a90d9'
+top_expand level1/top_expand_right.png '#43a047'
+top_expand level1/top_expand_wrong.png '#d9493f'
+render level1/expand_arrow.png 20 12 <<'SVG'
+<path d='M3 10 L10 3 L17 10' fill='none' stroke='#ffffff' stroke-width='3' stroke-linecap='round' stroke-linejoin='round'/>
+SVG
+render level1/card.png 110 130 <<'SVG'
+<rect x='3' y='7' width='104' height='120' rx='14' fill='#000000' fill-opacity='0.12'/>
+<rect x='3' y='3' width='104' height='120' rx='14' fill='#fffaf0' stroke='#e0c68a' stroke-width='3'/>
+SVG
+render level1/hint_panel.png 320 190 <<'SVG'
+<path d='M14 4 H306 Q316 4 316 14 V162 Q316 172 306 172 H172 L160 186 L148 172 H14 Q4 172 4 162 V14 Q4 4 14 4 Z' fill='#ffffff' stroke='#4a90d9' stroke-width='3'/>
+SVG
+render level1/redo.png 72 72 <<'SVG'
+<circle cx='36' cy='36' r='33' fill='#f0b63a'/>
+<path d='M50 26 A17 17 0 1 0 53 40' fill='none' stroke='#ffffff' stroke-width='6' stroke-linecap='round'/>
+<path d='M42 16 L54 26 L40 32 Z' fill='#ffffff'/>
+SVG
+render level1/speak.png 72 72 <<'SVG'
+<circle cx='36' cy='36' r='33' fill='#5aa36a'/>
+<path d='M16 29 H25 L37 19 V53 L25 43 H16 Z' fill='#ffffff'/>
+<path d='M43 28 Q49 36 43 44' fill='none' stroke='#ffffff' stroke-width='4' stroke-linecap='round'/>
+<path d='M48 22 Q59 36 48 50' fill='none' stroke='#ffffff' stroke-width='4' stroke-linecap='round'/>
+SVG
+render level1/speed.png 56 56 <<'SVG'
+<circle cx='28' cy='28' r='25' fill='#f0b63a'/>
+<circle cx='28' cy='28' r='20' fill='none' stroke='#ffffff' stroke-width='2' stroke-opacity='0.7'/>
+SVG
+render level1/sound.png 56 56 <<'SVG'
+<circle cx='28' cy='28' r='25' fill='#4a90d9'/>
+<path d='M13 23 H20 L29 15 V41 L20 33 H13 Z' fill='#ffffff'/>
+<path d='M34 22 Q39 28 34 34' fill='none' stroke='#ffffff' stroke-width='3' stroke-linecap='round'/>
+<path d='M38 17 Q46 28 38 39' fill='none' stroke='#ffffff' stroke-width='3' stroke-linecap='round'/>
+SVG
+
 # Icons.
 render icons/book.png 128 128 <<'SVG'
 <path d='M16 28 Q40 18 62 30 V108 Q40 96 16 106 Z' fill='#4a90d9'/><path d='M112 28 Q88 18 66 30 V108 Q88 96 112 106 Z' fill='#3a78bb'/>

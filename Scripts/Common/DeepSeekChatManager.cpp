@@ -100,12 +100,13 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
     http.url = _apiUrl;
     http.headers = {{"Content-Type", "application/json"}, {"Authorization", "Bearer " + key}};
     http.body = JsonUtility::ToJson(request);
+    http.limits.total = TOTAL_LIMIT;
 
     std::optional<DeepSeekResponse> result;
     std::optional<TaskFailure> failure;
     bool cancelled = false;
     try {
-        // No token: the exchange itself is never aborted; the HTTP client's limits bound it.
+        // No token: the exchange itself is never aborted; its limits (above) bound it.
         Task<HttpResponse> exchange = HttpClient::SendAsync(std::move(http));
         HttpResponse reply = co_await exchange;
         if (requestToken.IsCancellationRequested()) {

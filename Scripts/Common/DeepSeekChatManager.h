@@ -9,6 +9,7 @@
 #include "engine/tasks/CancellationToken.h"
 #include "engine/tasks/Task.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ class DeepSeekChatManager : public engine::Component {
 public:
     static constexpr const char* DEFAULT_API_URL = "https://api.deepseek.com/v1/chat/completions";
     static constexpr const char* DEFAULT_MODEL = "deepseek-chat";
+    // A reply of 2,048 tokens can take longer than the HTTP client's usual minute; a reply that
+    // never ends is still cut here.
+    static constexpr std::chrono::seconds TOTAL_LIMIT{180};
 
     void OnDestroy() override { Cancel(); }
 

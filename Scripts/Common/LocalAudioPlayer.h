@@ -16,6 +16,8 @@ public:
     static void Play(const std::shared_ptr<engine::AudioClip>& clip, float pitch);
     // The clip source, or nullptr before the first Play (or once its object is gone).
     static engine::AudioSource* Source() { return _audioSource.Get(); }
+    // Forgets the source, as a new run starts without one.
+    static void ResetForTests() { _audioSource.Reset(); }
 
 private:
     static inline engine::Ref<engine::AudioSource> _audioSource;

@@ -1,8 +1,9 @@
 #include "engine/core/Application.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/DelayedCall.h"
 #include "engine/core/Lifecycle.h"
-#include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 
@@ -54,7 +55,8 @@ void Application::Step(float dt) {
 }
 
 void Application::StepFrames(int n, float dt) {
-    for (int i = 0; i < n; ++i) Step(dt);
+    for (int i = 0; i < n; ++i)
+        Step(dt);
 }
 
 int Application::AddFrameHook(FramePhase phase, std::function<void()> hook) {
@@ -67,12 +69,15 @@ void Application::RemoveFrameHook(int id) {
     h.erase(std::remove_if(h.begin(), h.end(), [id](const Hook& x) { return x.id == id; }), h.end());
 }
 
-void Application::RunAfterFirstSceneLoad(std::function<void()> fn) { afterFirstLoad().push_back(std::move(fn)); }
+void Application::RunAfterFirstSceneLoad(std::function<void()> fn) {
+    afterFirstLoad().push_back(std::move(fn));
+}
 
 void Application::AfterSceneLoaded() {
     if (firstSceneHooksRan_) return;
     firstSceneHooksRan_ = true;
-    for (auto& fn : afterFirstLoad()) fn();
+    for (auto& fn : afterFirstLoad())
+        fn();
 }
 
 void Application::NotifyPause(bool paused) {
@@ -102,6 +107,7 @@ void Application::ResetForTests() {
     vSyncCount_ = 1;
     quitRequested_ = false;
     firstSceneHooksRan_ = false;
+    Random::SetSeed(Random::DEFAULT_SEED);
 }
 
 } // namespace engine

@@ -1,13 +1,14 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
-#include "engine/net/NetTestHooks.h"
+#include "engine/net/NetRedirection.h"
 #include "engine/tasks/MainThread.h"
 #include "engine/tasks/TaskCompletionSource.h"
 
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -38,7 +39,7 @@ struct Transfer {
 struct Multi {
     CURLM* handle = nullptr;
     std::map<CURL*, std::shared_ptr<Transfer>> transfers;
-    HttpLimits limits;
+    double totalScale = 1.0; // tests only
     int pollerId = 0;
 };
 
@@ -68,7 +69,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 
 CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
     auto* t = static_cast<Transfer*>(user);
-    // Adds the test CA beside the system's trust store; the chain is still verified.
+    // Adds a test program's CA beside the system's trust store; the chain is still verified.
     if (!t->caFile.empty() &&
         SSL_CTX_load_verify_locations(static_cast<SSL_CTX*>(sslctx), t->caFile.c_str(), nullptr) != 1)
         return CURLE_SSL_CACERT_BADFILE;
@@ -137,6 +138,14 @@ void Poll() {
     }
 }
 
+// Zero would mean "no limit" to curl.
+long LimitMs(std::chrono::milliseconds limit, double scale = 1.0) {
+    const double ms = static_cast<double>(limit.count()) * scale;
+    if (!(ms >= 1.0)) return 1;
+    if (ms > static_cast<double>(std::numeric_limits<long>::max())) return std::numeric_limits<long>::max();
+    return static_cast<long>(ms);
+}
+
 bool HasLineBreak(const std::string& s) {
     return s.find_first_of("\r\n", 0) != std::string::npos || s.find('\0') != std::string::npos;
 }
@@ -160,7 +169,7 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     t->easy = curl_easy_init();
     t->body = std::move(request.body);
     t->logUrl = request.url;
-    t->caFile = NetTestHooks::ExtraCaFile();
+    t->caFile = NetRedirection::ExtraCaFile();
     CURL* e = t->easy;
     curl_easy_setopt(e, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
@@ -168,8 +177,8 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m.limits.connect.count()));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(m.limits.total.count()));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, LimitMs(request.limits.connect));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, LimitMs(request.limits.total, m.totalScale));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_BODY_BYTES));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
@@ -178,7 +187,7 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
         curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
         curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t.get());
     }
-    for (const auto& r : NetTestHooks::LoopbackRedirects())
+    for (const auto& r : NetRedirection::Redirects())
         t->connectTo = curl_slist_append(t->connectTo, r.ToConnectTo().c_str());
     if (t->connectTo) curl_easy_setopt(e, CURLOPT_CONNECT_TO, t->connectTo);
     if (request.method == "POST") {
@@ -207,11 +216,11 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     return task;
 }
 
-void HttpClient::SetLimitsForTests(HttpLimits limits) {
-    M().limits = limits;
+void HttpClient::ScaleTotalLimitsForTests(double factor) {
+    M().totalScale = factor;
 }
 void HttpClient::ResetLimitsForTests() {
-    M().limits = HttpLimits{};
+    M().totalScale = 1.0;
 }
 int HttpClient::ActiveTransfers() {
     return static_cast<int>(M().transfers.size());

@@ -17,11 +17,19 @@ struct HttpHeader {
     std::string value;
 };
 
+// How long one request may take: to connect (TCP and TLS), and in all. A limit of zero or less
+// counts as 1 ms: every request has an end.
+struct HttpLimits {
+    std::chrono::milliseconds connect{10'000};
+    std::chrono::milliseconds total{60'000};
+};
+
 struct HttpRequest {
     std::string method = "POST"; // "POST" or "GET"
     std::string url;
     std::vector<HttpHeader> headers; // sent in this order
     std::string body;                // sent as is (raw upload)
+    HttpLimits limits;               // this request's own; a long reply sets a longer total
 };
 
 enum class HttpResult {
@@ -39,11 +47,6 @@ struct HttpResponse {
     bool Succeeded() const { return result == HttpResult::Success; }
 };
 
-struct HttpLimits {
-    std::chrono::milliseconds connect{10'000};
-    std::chrono::milliseconds total{60'000};
-};
-
 class HttpClient {
 public:
     static constexpr std::int64_t MAX_BODY_BYTES = 8 * 1024 * 1024;
@@ -52,8 +55,9 @@ public:
     // which also aborts the transfer. A header with a line break fails the task (argument error).
     static Task<HttpResponse> SendAsync(HttpRequest request, CancellationToken token = {});
 
-    // Tests: shorter limits so a hung server fails quickly. ResetLimitsForTests restores 10 s / 60 s.
-    static void SetLimitsForTests(HttpLimits limits);
+    // Tests: every request's total limit multiplied by `factor` (the connect limit stays), so
+    // that limits of minutes can be shown in a second. ResetLimitsForTests restores factor 1.
+    static void ScaleTotalLimitsForTests(double factor);
     static void ResetLimitsForTests();
     static int ActiveTransfers();
 };

@@ -2,7 +2,7 @@
 // only engine file that sees Beast or Asio (they are heavy to compile).
 #include "engine/net/WebSocketClient.h"
 
-#include "engine/net/NetTestHooks.h"
+#include "engine/net/NetRedirection.h"
 #include "engine/tasks/MainThread.h"
 #include "engine/tasks/TaskCompletionSource.h"
 
@@ -183,7 +183,7 @@ void WebSocketClient::Impl::StartConnect(const std::shared_ptr<Op<void>>& op) {
         }
         self->OnTcpConnected(op);
     };
-    if (auto redirect = NetTestHooks::FindRedirect(url.host, url.port)) {
+    if (auto redirect = NetRedirection::Find(url.host, url.port)) {
         std::string address = redirect->address == "localhost" ? "127.0.0.1" : redirect->address;
         if (address.front() == '[') address = address.substr(1, address.size() - 2);
         tcp::endpoint ep(net::ip::make_address(address), static_cast<unsigned short>(redirect->targetPort));
@@ -275,7 +275,7 @@ Task<void> WebSocketClient::ConnectAsync(std::string url, CancellationToken toke
 
     boost::system::error_code ec;
     im.ctx.set_default_verify_paths(ec);
-    if (const std::string ca = NetTestHooks::ExtraCaFile(); !ca.empty()) {
+    if (const std::string ca = NetRedirection::ExtraCaFile(); !ca.empty()) {
         im.ctx.load_verify_file(ca, ec);
         if (ec) return Task<void>::FromFailure(TaskFailure("cannot read the extra CA file: " + ec.message()));
     }

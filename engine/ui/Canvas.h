@@ -1,7 +1,10 @@
 #pragma once
 // Canvas: a UI layer. A canvas with no canvas above it is a root: it covers the screen, scaled by
 // its scale factor, and root canvases are drawn in ascending sortingOrder (scene order breaks
-// ties), each over the ones before. A canvas below another canvas is an ordinary element.
+// ties), each over the ones before. A canvas below another canvas is an ordinary element, unless
+// it overrides the sort order: then it and everything under it are drawn and hit-tested at its
+// own sortingOrder among the root canvases (a popup lifted above the siblings that follow it),
+// in the place and under the groups and masks that its parents give it.
 //
 // Camera: what maps world points to screen pixels for canvases drawn through one. On a
 // screen-overlay canvas world points are screen pixels and conversions take no camera (nullptr).
@@ -37,7 +40,8 @@ class Canvas : public Component {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;
-    Ref<Camera> worldCamera; // used in ScreenSpaceCamera mode
+    bool overrideSorting = false; // nested canvases only: draw at sortingOrder, not in place
+    Ref<Camera> worldCamera;      // used in ScreenSpaceCamera mode
     // Scale: with a reference resolution (x and y > 0) the factor follows the screen size,
     // matching width (0) or height (1) or a blend in log space; otherwise scaleFactor itself.
     Vector2 referenceResolution{0, 0};
@@ -60,8 +64,8 @@ public:
     // Runs the layout pass of every canvas at once (layout groups, fitters, scroll views).
     static void ForceUpdateCanvases();
 
-    TESS_FIELDS(Canvas, renderMode, sortingOrder, worldCamera, referenceResolution, matchWidthOrHeight,
-                scaleFactor)
+    TESS_FIELDS(Canvas, renderMode, sortingOrder, overrideSorting, worldCamera, referenceResolution,
+                matchWidthOrHeight, scaleFactor)
 };
 
 // Marks a canvas that takes taps. Every root canvas is hit-tested already; scenes and code that

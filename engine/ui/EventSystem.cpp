@@ -110,13 +110,13 @@ void onScroll(Vector2 pos, float lines) {
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
     std::vector<RaycastResult> out;
-    auto canvases = Canvas::RootCanvases();
-    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
-        Canvas* canvas = *it;
+    auto layers = UiLayers();
+    for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+        Canvas* canvas = it->root;
         const Camera* cam = canvas->EventCamera();
         Vector2 world = cam ? cam->ScreenToWorldPoint(screen).xy() : screen;
         std::vector<RaycastResult> hits;
-        WalkCanvas(*canvas, [&](const UiNode& n) {
+        WalkLayer(*it, [&](const UiNode& n) {
             if (!n.blocksRaycasts) return true;
             if (n.clipped && !n.clip.Contains(screen)) return true;
             for (auto* g : n.object->GetComponents<Graphic>()) {

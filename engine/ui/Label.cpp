@@ -1,5 +1,7 @@
 #include "engine/ui/Label.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 
 namespace engine {
@@ -62,6 +64,14 @@ const TextBlock& Label::Raster(float scale) const {
         rasterText_ = text;
         rasterScale_ = scale;
         raster_ = RasterizeText(s, text, scale);
+        // Once per label: a history that keeps growing past the cap would repeat it at each line.
+        if (raster_.clipped && !warnedClipped_) {
+            warnedClipped_ = true;
+            Log::Warning("[Label] '" + gameObject().name() + "': text of " + std::to_string(text.size()) +
+                         " bytes is larger than a label draws; showing its first " +
+                         std::to_string(raster_.raster ? raster_.raster->width() : 0) + " x " +
+                         std::to_string(raster_.raster ? raster_.raster->height() : 0) + " pixels");
+        }
     }
     return raster_;
 }

@@ -61,7 +61,9 @@ public:
     // Lays the text out now (a no-op kept for callers that refresh before measuring).
     void Rebuild() const { (void)preferredWidth(); }
 
-    // The picture of the label at `scale` pixels per unit, and its size in canvas units.
+    // The picture of the label at `scale` pixels per unit, and its size in canvas units. A text
+    // too large for one picture (MAX_TEXT_RASTER_SIDE, MAX_TEXT_RASTER_PIXELS) draws what fits,
+    // and the label logs one warning for it in its life.
     const TextBlock& Raster(float scale) const;
 
     TESS_FIELDS_INHERIT(Label, Graphic, text, font, fontSize, fontStyle, alignment, richText, wrap,
@@ -75,6 +77,7 @@ private:
     mutable float heightWrap_ = -1, rasterScale_ = 0;
     mutable float measuredHeight_ = 0;
     mutable TextBlock raster_{};
+    mutable bool warnedClipped_ = false;
 };
 
 } // namespace engine

@@ -11,6 +11,7 @@ TESS_COMPONENT(LayoutElement);
 TESS_COMPONENT(HorizontalLayoutGroup);
 TESS_COMPONENT(VerticalLayoutGroup);
 TESS_COMPONENT(ContentSizeFitter);
+TESS_COMPONENT(GridLayoutGroup);
 
 namespace {
 float comp(Vector2 v, Axis a) {
@@ -45,6 +46,9 @@ float paddingAlong(const LayoutGroup& g, Axis a) {
 } // namespace
 
 void LayoutGroup::Awake() {
+    gameObject().GetOrAddComponent<RectTransform>();
+}
+void GridLayoutGroup::Awake() {
     gameObject().GetOrAddComponent<RectTransform>();
 }
 void ContentSizeFitter::Awake() {
@@ -122,6 +126,43 @@ void ContentSizeFitter::Apply() {
                                                           : 0);
 }
 
+// ---- grid ----
+
+namespace {
+struct GridShape {
+    int columns, rows;
+};
+GridShape gridShape(int count, int constraint) {
+    int columns = std::max(1, std::min(count, std::max(1, constraint)));
+    int rows = count == 0 ? 0 : (count + columns - 1) / columns;
+    return {count == 0 ? 0 : columns, rows};
+}
+float gridExtent(int cells, float cell, float gap) {
+    return cells <= 0 ? 0 : cells * cell + (cells - 1) * gap;
+}
+} // namespace
+
+float GridLayoutGroup::PreferredSize(Axis axis) const {
+    GridShape shape = gridShape(static_cast<int>(layoutChildren(gameObject()).size()), constraintCount);
+    if (axis == Axis::Horizontal)
+        return padding.left + padding.right + gridExtent(shape.columns, cellSize.x, spacing.x);
+    return padding.top + padding.bottom + gridExtent(shape.rows, cellSize.y, spacing.y);
+}
+
+void GridLayoutGroup::Arrange() {
+    auto children = layoutChildren(gameObject());
+    int columns = std::max(1, constraintCount);
+    for (size_t i = 0; i < children.size(); ++i) {
+        RectTransform* rt = children[i];
+        int column = static_cast<int>(i) % columns;
+        int row = static_cast<int>(i) / columns;
+        rt->SetAnchors({0, 1}, {0, 1});
+        rt->sizeDelta = cellSize;
+        rt->anchoredPosition = {padding.left + column * (cellSize.x + spacing.x) + rt->pivot.x * cellSize.x,
+                                -(padding.top + row * (cellSize.y + spacing.y) + (1 - rt->pivot.y) * cellSize.y)};
+    }
+}
+
 namespace LayoutUtility {
 float GetPreferredSize(const GameObject& obj, Axis axis) {
     if (auto* le = obj.GetComponent<LayoutElement>(); le && le->enabled()) {
@@ -131,6 +172,8 @@ float GetPreferredSize(const GameObject& obj, Axis axis) {
     float best = 0;
     for (auto* g : obj.GetComponents<LayoutGroup>())
         if (g->enabled()) best = std::max(best, g->PreferredSize(axis));
+    if (auto* grid = obj.GetComponent<GridLayoutGroup>(); grid && grid->enabled())
+        best = std::max(best, grid->PreferredSize(axis));
     for (auto* g : obj.GetComponents<Graphic>())
         if (g->enabled())
             best = std::max(best, axis == Axis::Horizontal ? g->preferredWidth() : g->preferredHeight());
@@ -155,6 +198,7 @@ void fitBottomUp(GameObject& obj) {
 void arrangeTopDown(GameObject& obj) {
     for (auto* g : obj.GetComponents<LayoutGroup>())
         if (g->enabled()) g->Arrange();
+    if (auto* grid = obj.GetComponent<GridLayoutGroup>(); grid && grid->enabled()) grid->Arrange();
     for (size_t i = 0; i < obj.ChildCount(); ++i)
         if (obj.GetChild(i)->activeSelf()) arrangeTopDown(*obj.GetChild(i));
 }

@@ -61,6 +61,24 @@ public:
     TESS_FIELDS_INHERIT(VerticalLayoutGroup, LayoutGroup)
 };
 
+// A grid of equal cells, a fixed number of columns wide, filled row by row from the upper left.
+// Every child is anchored at the container's upper-left corner and sized to cellSize. Preferred
+// size: padding + columns (rows) × cell + spacing between them; a container with fewer children
+// than columns is as wide as its children.
+class GridLayoutGroup : public Component {
+public:
+    RectOffset padding;
+    Vector2 cellSize{100, 100};
+    Vector2 spacing{0, 0};
+    int constraintCount = 1; // columns; below 1 counts as 1
+
+    void Awake() override;
+    float PreferredSize(Axis axis) const;
+    void Arrange();
+
+    TESS_FIELDS(GridLayoutGroup, padding, cellSize, spacing, constraintCount)
+};
+
 enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 template <> struct EnumNames<FitMode> {
     static constexpr bool defined = true;

@@ -1,3 +1,5 @@
+// Text layout and rasterising for labels: the font cache, UTF-8 decoding, greedy line breaking
+// fed glyph by glyph, and drawing the lines into one picture no larger than the raster bounds.
 #include "engine/ui/TextRender.h"
 
 #include "engine/core/Log.h"
@@ -7,6 +9,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -92,88 +96,149 @@ float advanceOf(TTF_Font* font, uint32_t cp) {
     return 0;
 }
 
-// Lays out at pixel size `px`; widths come out in pixels of that size.
-std::vector<Line> layout(const TextStyle& style, std::string_view text, int px, float wrapPx) {
-    std::vector<TextRun> runs = style.richText
-                                    ? ParseRichText(text, style.color, style.bold)
-                                    : std::vector<TextRun>{{std::string(text), style.color, style.bold}};
+// Receives each laid-out line; returning false asks for no more.
+using LineSink = std::function<bool(Line&&)>;
+
+// Greedy line breaking fed one glyph at a time: only the line being filled is held as glyphs, so
+// a text of megabytes never sits in memory as a glyph list. Breaks after the last space or at
+// any CJK character that fits. With a clip width, glyphs past it are dropped up to the next line
+// break (nothing there could be drawn).
+class LineBreaker {
+public:
+    LineBreaker(const TextStyle& style, const std::vector<TextRun>& runs, int px, float wrapPx, float clipPx,
+                LineSink sink)
+        : style_(style), runs_(runs), px_(px), wrapPx_(wrapPx), clipPx_(clipPx), sink_(std::move(sink)) {}
+
+    // False once the sink wants no more lines.
+    bool Add(uint32_t cp, size_t run, std::string_view utf8) {
+        if (skipping_) return true;
+        const bool measured = wrapPx_ > 0 || clipPx_ > 0;
+        const float advance = measured ? advanceOf(openFont(style_, runs_[run].bold, px_), cp) : 0;
+        if (wrapPx_ > 0 && !glyphs_.empty() && width_ + advance > wrapPx_ && cp != ' ') {
+            size_t cut = glyphs_.size();
+            for (size_t k = glyphs_.size(); k > 0; --k) {
+                if (glyphs_[k - 1].cp == ' ' || breaksAnywhere(glyphs_[k - 1].cp) || breaksAnywhere(cp)) {
+                    cut = k;
+                    break;
+                }
+            }
+            std::vector<Glyph> rest(glyphs_.begin() + static_cast<long>(cut), glyphs_.end());
+            glyphs_.resize(cut);
+            while (!glyphs_.empty() && glyphs_.back().cp == ' ')
+                glyphs_.pop_back();
+            if (!EndLine()) return false;
+            glyphs_ = std::move(rest);
+            for (auto& x : glyphs_)
+                width_ += x.advance;
+        }
+        if (clipPx_ > 0 && width_ + advance > clipPx_) {
+            skipping_ = clipped_ = true;
+            return true;
+        }
+        glyphs_.push_back({cp, run, utf8, advance});
+        width_ += advance;
+        // Unwrapped glyphs are never cut again: move them into the line's pieces as they come.
+        if (wrapPx_ <= 0 && glyphs_.size() >= 4096) Flush();
+        return true;
+    }
+    // A line break in the text, or its end. False once the sink wants no more lines.
+    bool EndLine() {
+        Flush();
+        for (auto& p : line_.pieces) {
+            int w = 0;
+            if (TTF_Font* f = openFont(style_, p.bold, px_)) TTF_SizeUTF8(f, p.text.c_str(), &w, nullptr);
+            p.width = static_cast<float>(w);
+            line_.width += p.width;
+        }
+        bool more = sink_(std::move(line_));
+        line_ = Line{};
+        width_ = 0;
+        skipping_ = false;
+        return more;
+    }
+    bool Clipped() const { return clipped_; }
+
+private:
     struct Glyph {
         uint32_t cp;
         size_t run;
-        std::string utf8;
+        std::string_view utf8;
         float advance;
     };
-    std::vector<std::vector<Glyph>> rawLines(1);
+    void Flush() {
+        for (auto& g : glyphs_) {
+            const TextRun& r = runs_[g.run];
+            if (line_.pieces.empty() || line_.pieces.back().color != r.color ||
+                line_.pieces.back().bold != r.bold)
+                line_.pieces.push_back({"", r.color, r.bold, 0});
+            line_.pieces.back().text += g.utf8;
+        }
+        glyphs_.clear();
+    }
+
+    const TextStyle& style_;
+    const std::vector<TextRun>& runs_;
+    int px_;
+    float wrapPx_, clipPx_;
+    LineSink sink_;
+    std::vector<Glyph> glyphs_;
+    float width_ = 0;
+    Line line_;
+    bool skipping_ = false, clipped_ = false;
+};
+
+// Lays out at pixel size `px` (widths in pixels of that size) and hands each line to the sink.
+// Returns whether glyphs were dropped at the clip width.
+bool layout(const TextStyle& style, std::string_view text, int px, float wrapPx, float clipPx,
+            LineSink sink) {
+    std::vector<TextRun> runs = style.richText
+                                    ? ParseRichText(text, style.color, style.bold)
+                                    : std::vector<TextRun>{{std::string(text), style.color, style.bold}};
+    LineBreaker breaker(style, runs, px, wrapPx, clipPx, std::move(sink));
     for (size_t r = 0; r < runs.size(); ++r) {
-        TTF_Font* font = openFont(style, runs[r].bold, px);
         const std::string& s = runs[r].text;
         for (size_t i = 0; i < s.size();) {
             size_t start = i;
             uint32_t cp = nextCodePoint(s, i);
             if (cp == '\r') continue;
-            if (cp == '\n') {
-                rawLines.emplace_back();
-                continue;
-            }
-            rawLines.back().push_back({cp, r, s.substr(start, i - start), advanceOf(font, cp)});
+            bool more = cp == '\n' ? breaker.EndLine()
+                                   : breaker.Add(cp, r, std::string_view(s).substr(start, i - start));
+            if (!more) return breaker.Clipped();
         }
     }
-    // Greedy wrapping: break after the last space or at any CJK character that fits.
-    std::vector<std::vector<Glyph>> wrapped;
-    for (auto& line : rawLines) {
-        if (wrapPx <= 0) {
-            wrapped.push_back(std::move(line));
-            continue;
-        }
-        std::vector<Glyph> cur;
-        float width = 0;
-        for (auto& g : line) {
-            if (!cur.empty() && width + g.advance > wrapPx && g.cp != ' ') {
-                size_t cut = cur.size();
-                for (size_t k = cur.size(); k > 0; --k) {
-                    if (cur[k - 1].cp == ' ' || breaksAnywhere(cur[k - 1].cp) || breaksAnywhere(g.cp)) {
-                        cut = k;
-                        break;
-                    }
-                }
-                std::vector<Glyph> rest(cur.begin() + static_cast<long>(cut), cur.end());
-                cur.resize(cut);
-                while (!cur.empty() && cur.back().cp == ' ')
-                    cur.pop_back();
-                wrapped.push_back(std::move(cur));
-                cur = std::move(rest);
-                width = 0;
-                for (auto& x : cur)
-                    width += x.advance;
-            }
-            cur.push_back(g);
-            width += g.advance;
-        }
-        wrapped.push_back(std::move(cur));
-    }
-    std::vector<Line> lines;
-    for (auto& gl : wrapped) {
-        Line line;
-        for (auto& g : gl) {
-            if (line.pieces.empty() || line.pieces.back().color != runs[g.run].color ||
-                line.pieces.back().bold != runs[g.run].bold)
-                line.pieces.push_back({"", runs[g.run].color, runs[g.run].bold, 0});
-            line.pieces.back().text += g.utf8;
-        }
-        for (auto& p : line.pieces) {
-            int w = 0;
-            if (TTF_Font* f = openFont(style, p.bold, px)) TTF_SizeUTF8(f, p.text.c_str(), &w, nullptr);
-            p.width = static_cast<float>(w);
-            line.width += p.width;
-        }
-        lines.push_back(std::move(line));
-    }
-    return lines;
+    breaker.EndLine();
+    return breaker.Clipped();
 }
 
 float lineHeight(const TextStyle& style, int px) {
     TTF_Font* f = openFont(style, style.bold, px);
     return f ? static_cast<float>(TTF_FontLineSkip(f)) * style.lineSpacing : 0;
+}
+
+// Copies one rendered piece into the label's pixels at (x0, y0), clipped to W x H.
+void blitPiece(const SDL_Surface& rgba, float tagAlpha, int x0, int y0, int W, int H,
+               std::vector<uint32_t>& pixels) {
+    for (int yy = 0; yy < rgba.h && y0 + yy < H; ++yy) {
+        const auto* row =
+            reinterpret_cast<const uint8_t*>(rgba.pixels) + static_cast<ptrdiff_t>(yy) * rgba.pitch;
+        for (int xx = 0; xx < rgba.w && x0 + xx < W; ++xx) {
+            if (x0 + xx < 0) continue;
+            const uint8_t* sp = row + xx * 4;
+            uint8_t a = static_cast<uint8_t>(std::lround(sp[3] * tagAlpha));
+            if (a == 0) continue;
+            auto& dst =
+                pixels[static_cast<size_t>(y0 + yy) * static_cast<size_t>(W) + static_cast<size_t>(x0 + xx)];
+            uint8_t* dp = reinterpret_cast<uint8_t*>(&dst);
+            if (dp[3] == 0 || a == 255) {
+                dp[0] = sp[0], dp[1] = sp[1], dp[2] = sp[2], dp[3] = a;
+            } else { // straight-alpha "over" where glyphs of two pieces touch
+                float sa = a / 255.0f, da = dp[3] / 255.0f, oa = sa + da * (1 - sa);
+                for (int k = 0; k < 3; ++k)
+                    dp[k] = static_cast<uint8_t>(std::lround((sp[k] * sa + dp[k] * da * (1 - sa)) / oa));
+                dp[3] = static_cast<uint8_t>(std::lround(oa * 255));
+            }
+        }
+    }
 }
 
 TextBlock build(const TextStyle& style, std::string_view text, float scale, bool draw) {
@@ -182,23 +247,53 @@ TextBlock build(const TextStyle& style, std::string_view text, float scale, bool
     int px = std::max(1, static_cast<int>(std::lround(static_cast<float>(style.fontSize) * scale)));
     float unit =
         static_cast<float>(px) / static_cast<float>(std::max(1, style.fontSize)); // pixels per canvas unit
-    auto lines = layout(style, text, px, style.wrapWidth * unit);
     float lh = lineHeight(style, px);
+    if (text.empty() || lh <= 0) return block;
+
+    // Measuring and drawing keep the same lines: those that fit in the largest raster at this
+    // pixel size. The rest could never show, and laying it out would cost seconds for a
+    // megabyte of text.
+    const auto side = static_cast<float>(MAX_TEXT_RASTER_SIDE);
+    const size_t maxLines = std::max<size_t>(1, static_cast<size_t>(side / lh));
+    std::vector<Line> lines;
     float maxW = 0;
-    for (auto& l : lines)
-        maxW = std::max(maxW, l.width);
-    bool empty = text.empty() || lh <= 0;
-    block.width = empty ? 0 : maxW / unit;
-    block.height = empty ? 0 : lh * static_cast<float>(lines.size()) / unit;
-    if (!draw || empty || maxW <= 0) return block;
+    bool clipped = false;
+    const bool cutWide = layout(style, text, px, style.wrapWidth * unit, side, [&](Line&& line) {
+        if (lines.size() == maxLines) {
+            clipped = true; // more lines than the raster holds
+            return false;
+        }
+        maxW = std::max(maxW, line.width);
+        lines.push_back(std::move(line));
+        return true;
+    });
+    clipped = clipped || cutWide;
+    // Wide lines leave fewer rows inside the pixel budget.
+    const auto width = static_cast<int64_t>(std::ceil(std::min(maxW, side)));
+    const auto rows =
+        static_cast<size_t>(static_cast<float>(MAX_TEXT_RASTER_PIXELS / std::max<int64_t>(1, width)) / lh);
+    if (lines.size() > std::max<size_t>(1, rows)) {
+        lines.resize(std::max<size_t>(1, rows));
+        clipped = true;
+        maxW = 0;
+        for (auto& l : lines)
+            maxW = std::max(maxW, l.width);
+    }
+    maxW = std::min(maxW, side);
+    block.width = maxW / unit;
+    block.height = lh * static_cast<float>(lines.size()) / unit;
+    block.clipped = clipped;
+    if (!draw || maxW <= 0) return block;
 
     int W = static_cast<int>(std::ceil(maxW)),
-        H = static_cast<int>(std::ceil(lh * static_cast<float>(lines.size())));
+        H = std::min(MAX_TEXT_RASTER_SIDE,
+                     static_cast<int>(std::ceil(lh * static_cast<float>(lines.size()))));
     std::vector<uint32_t> pixels(static_cast<size_t>(W) * static_cast<size_t>(H), 0);
     for (size_t li = 0; li < lines.size(); ++li) {
-        float x = (maxW - lines[li].width) * style.hAlign;
+        float x = std::max(0.0f, (maxW - lines[li].width) * style.hAlign);
         int y0 = static_cast<int>(lh * static_cast<float>(li));
         for (auto& p : lines[li].pieces) {
+            if (x >= static_cast<float>(W)) break;
             TTF_Font* f = openFont(style, p.bold, px);
             SDL_Color c{static_cast<Uint8>(std::lround(Clamp01(p.color.r) * 255)),
                         static_cast<Uint8>(std::lround(Clamp01(p.color.g) * 255)),
@@ -207,30 +302,7 @@ TextBlock build(const TextStyle& style, std::string_view text, float scale, bool
             SDL_Surface* rgba = s ? SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
             if (s) SDL_FreeSurface(s);
             if (rgba) {
-                float tagAlpha = Clamp01(p.color.a);
-                int x0 = static_cast<int>(x);
-                for (int yy = 0; yy < rgba->h && y0 + yy < H; ++yy) {
-                    const auto* row = reinterpret_cast<const uint8_t*>(rgba->pixels) +
-                                      static_cast<ptrdiff_t>(yy) * rgba->pitch;
-                    for (int xx = 0; xx < rgba->w && x0 + xx < W; ++xx) {
-                        if (x0 + xx < 0) continue;
-                        const uint8_t* sp = row + xx * 4;
-                        uint8_t a = static_cast<uint8_t>(std::lround(sp[3] * tagAlpha));
-                        if (a == 0) continue;
-                        auto& dst = pixels[static_cast<size_t>(y0 + yy) * static_cast<size_t>(W) +
-                                           static_cast<size_t>(x0 + xx)];
-                        uint8_t* dp = reinterpret_cast<uint8_t*>(&dst);
-                        if (dp[3] == 0 || a == 255) {
-                            dp[0] = sp[0], dp[1] = sp[1], dp[2] = sp[2], dp[3] = a;
-                        } else { // straight-alpha "over" where glyphs of two pieces touch
-                            float sa = a / 255.0f, da = dp[3] / 255.0f, oa = sa + da * (1 - sa);
-                            for (int k = 0; k < 3; ++k)
-                                dp[k] = static_cast<uint8_t>(
-                                    std::lround((sp[k] * sa + dp[k] * da * (1 - sa)) / oa));
-                            dp[3] = static_cast<uint8_t>(std::lround(oa * 255));
-                        }
-                    }
-                }
+                blitPiece(*rgba, Clamp01(p.color.a), static_cast<int>(x), y0, W, H, pixels);
                 SDL_FreeSurface(rgba);
             }
             x += p.width;

@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Sprite.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,14 +25,24 @@ struct TextStyle {
     bool operator==(const TextStyle&) const = default;
 };
 
+// The largest picture one label draws, in pixels: no side longer than common GPUs take for one
+// texture, and no more than 16 Mi pixels (64 MB, twice a 4K screen). A text larger than that (an
+// LLM reply may run to megabytes) draws its first lines, and of each line its start, as far as
+// they fit.
+inline constexpr int MAX_TEXT_RASTER_SIDE = 8192;
+inline constexpr int64_t MAX_TEXT_RASTER_PIXELS = int64_t{16} * 1024 * 1024;
+
 struct TextBlock {
     float width = 0, height = 0;
     std::shared_ptr<Sprite> raster; // null when nothing was drawn (or only measured)
+    bool clipped = false;           // part of the text lay outside the largest raster
 };
 
-// The size of the laid-out text in canvas units.
+// The size of the laid-out text in canvas units; of the part that fits in the largest raster
+// at one pixel per unit, when the text is larger than that.
 TextBlock MeasureText(const TextStyle& style, std::string_view text);
-// The text drawn at `scale` pixels per canvas unit; width and height in canvas units.
+// The text drawn at `scale` pixels per canvas unit; width and height in canvas units (those of
+// the part drawn, when it was clipped).
 TextBlock RasterizeText(const TextStyle& style, std::string_view text, float scale);
 // True when the UI font has a glyph for every code point of text.
 bool FontHasGlyphs(std::string_view text);

@@ -452,11 +452,11 @@ void UiRenderer::RenderFrame() {
                            static_cast<Uint8>(clear_.a * 255));
     SDL_RenderClear(im.renderer);
     const float screenH = static_cast<float>(Screen::height());
-    for (Canvas* canvas : Canvas::RootCanvases()) {
-        const Camera* cam = canvas->EventCamera();
-        float textScale = canvas->ScaleFactor() * (cam ? cam->zoom : 1.0f);
+    for (const UiLayer& layer : UiLayers()) {
+        const Camera* cam = layer.root->EventCamera();
+        float textScale = layer.root->ScaleFactor() * (cam ? cam->zoom : 1.0f);
         bool clipOn = false;
-        WalkCanvas(*canvas, [&](const UiNode& n) {
+        WalkLayer(layer, [&](const UiNode& n) {
             if (n.alpha <= 0) return false; // nothing below a fully transparent group shows
             if (n.clipped) {
                 SDL_Rect clip{static_cast<int>(std::floor(n.clip.x)),

@@ -1,11 +1,17 @@
 #pragma once
-// Internal to the UI toolkit: visits the elements of a root canvas in drawing order with their
+// Internal to the UI toolkit: visits the elements of a canvas layer in drawing order with their
 // frames, group opacity, tap blocking and clipping worked out top-down, so drawing and hit
 // testing agree on every element.
+//
+// A layer is a root canvas, or a nested canvas that overrides the sort order: such a canvas (and
+// everything under it) leaves its parent's layer and is drawn, and hit-tested, at its own
+// sortingOrder among the root canvases, with the frame, groups and clipping its place in the
+// tree gives it. Equal orders keep tree order: a root canvas, then the nested layers under it.
 #include "engine/ui/Affine.h"
 #include "engine/ui/RectTransform.h"
 
 #include <functional>
+#include <vector>
 
 namespace engine {
 
@@ -22,7 +28,18 @@ struct UiNode {
     Rect clip;
 };
 
+struct UiLayer {
+    Canvas* canvas; // the root canvas, or the nested canvas that starts the layer
+    Canvas* root;   // the root canvas above it (itself for a root)
+    UiNode parent;  // the state of the element above the layer's canvas
+    int sortingOrder;
+};
+
+// Every layer of the active and the persistent scene, in drawing order (lowest first).
+std::vector<UiLayer> UiLayers();
 // fn returns false to skip the node's subtree.
+void WalkLayer(const UiLayer& layer, const std::function<bool(const UiNode&)>& fn);
+// A root canvas's own layer (its override-sorting canvases left out).
 void WalkCanvas(Canvas& canvas, const std::function<bool(const UiNode&)>& fn);
 // Screen-space corners (bl, tl, tr, br) of a frame's rect.
 void ScreenCorners(const RectTransform::Frame& frame, const Camera* camera, Vector2 out[4]);

@@ -1,6 +1,7 @@
 #include "tests/fakes/NetTestEnv.h"
 
 #include "engine/core/Application.h"
+#include "tests/fakes/NetTestHooks.h"
 #include "tests/fakes/TestPki.h"
 
 #include <chrono>
@@ -10,8 +11,8 @@
 namespace fakes {
 
 namespace {
-constexpr const char* RESOLVE = "TESSARYN_TEST_RESOLVE";
-constexpr const char* CA = "TESSARYN_TEST_CA_FILE";
+constexpr const char* RESOLVE = NetTestHooks::RESOLVE_ENV;
+constexpr const char* CA = NetTestHooks::CA_FILE_ENV;
 
 std::optional<std::string> Get(const char* name) {
     const char* v = std::getenv(name);
@@ -27,6 +28,7 @@ void Restore(const char* name, const std::optional<std::string>& v) {
 
 NetTestEnv::NetTestEnv(const std::vector<std::pair<std::string, int>>& hosts, bool trustTestCa)
     : oldResolve_(Get(RESOLVE)), oldCa_(Get(CA)) {
+    NetTestHooks::Install();
     std::string value;
     for (const auto& [host, port] : hosts) {
         if (!value.empty()) value += ",";

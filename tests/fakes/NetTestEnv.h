@@ -1,7 +1,7 @@
 #pragma once
-// Aims the game's network clients at loopback fakes for the life of the object: sets
-// TESSARYN_TEST_RESOLVE (vendor host:443 to 127.0.0.1:port) and TESSARYN_TEST_CA_FILE (the test
-// CA), and puts the previous values back afterwards.
+// Aims the game's network clients at loopback fakes for the life of the object: installs the test
+// redirection (NetTestHooks), sets TESSARYN_TEST_RESOLVE (vendor host:443 to 127.0.0.1:port) and
+// TESSARYN_TEST_CA_FILE (the test CA), and puts the previous values back afterwards.
 #include <chrono>
 #include <functional>
 #include <optional>

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace engine;
 using fakes::FakeHttpExchange;
 using fakes::FakeHttpsServer;
@@ -287,14 +290,37 @@ TEST_F(DeepSeekChatTest, AReplyNestedTooDeepFaultsWithTheMappersErrorAndTheNextR
     EXPECT_EQ(next.Result().choices.at(0).message.content, "再见");
 }
 
-TEST_F(DeepSeekChatTest, AHungServerEndsInTheHttpClientsTimeLimit) {
-    HttpClient::SetLimitsForTests({std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
+// The chat client's requests have a total limit of three minutes, not the usual one: a reply
+// slower than a minute still arrives, one that never ends is still cut. Every total limit runs
+// 200 times faster here, so 180 s is 900 ms and the usual 60 s is 300 ms.
+TEST_F(DeepSeekChatTest, ASlowReplyArrivesWithinTheChatLimitAndAHungServerIsCutAtIt) {
+    ASSERT_EQ(DeepSeekChatManager::TOTAL_LIMIT, std::chrono::seconds(180));
+    HttpClient::ScaleTotalLimitsForTests(1.0 / 200);
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
+    // 600 ms: two minutes at the scale.
+    server.Handle([](FakeHttpExchange& ex) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        ex.Respond(200, Reply("慢慢来"));
+    });
+    Task<DeepSeekResponse> slow = chat->ChatAsync("hi");
+    Wait(slow);
+    ASSERT_TRUE(slow.IsSucceeded()) << slow.Message();
+    EXPECT_EQ(slow.Result().choices.at(0).message.content, "慢慢来");
+
+    // The same reply to a request with the usual limits is cut.
+    HttpRequest plain;
+    plain.url = DeepSeekChatManager::DEFAULT_API_URL;
+    Task<HttpResponse> cut = HttpClient::SendAsync(plain);
+    Wait(cut);
+    ASSERT_TRUE(cut.IsSucceeded());
+    EXPECT_EQ(cut.Result().result, HttpResult::ConnectionError);
+    EXPECT_NE(cut.Result().error.find("timed out"), std::string::npos) << cut.Result().error;
+
     server.Handle([](FakeHttpExchange& ex) { ex.Silence(); });
-    Task<DeepSeekResponse> t = chat->ChatAsync("hi");
-    Wait(t);
-    ASSERT_TRUE(t.IsFaulted());
+    Task<DeepSeekResponse> hung = chat->ChatAsync("hi");
+    Wait(hung);
+    ASSERT_TRUE(hung.IsFaulted());
     EXPECT_EQ(chat->LastError(), "DeepSeek API error (0): ");
     EXPECT_FALSE(chat->IsBusy());
 }

@@ -184,7 +184,7 @@ TEST_F(LearnerPathTest, WithAllFourLevelsDoneTheTrophyOpensTheReviewAndTheClockS
     Frames(600);
     Application::NotifyPause(true);
     Application::NotifyFocus(false);
-    TapOn("Canvas/BackButton");
+    TapOn("Canvas/Top Bar/BackButton");
     ASSERT_TRUE(StepUntilScene("LevelSelectionScene"));
     Frames(1);
     EXPECT_EQ(TimeLabel(), shown) << "the clock stopped for the rest of the run";

@@ -177,11 +177,12 @@ TEST_F(HttpClientTest, RefusesCertificatesThatDoNotProveTheHost) {
 }
 
 TEST_F(HttpClientTest, AHungServerEndsAtTheTotalLimitAndARefusedPortAtOnce) {
-    HttpClient::SetLimitsForTests({std::chrono::milliseconds(2000), std::chrono::milliseconds(300)});
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.Handle([](FakeHttpExchange& ex) { ex.Silence(); });
-    HttpResponse r = Run(HttpClient::SendAsync(Post()));
+    HttpRequest shortLimit = Post();
+    shortLimit.limits = {std::chrono::milliseconds(2000), std::chrono::milliseconds(300)};
+    HttpResponse r = Run(HttpClient::SendAsync(shortLimit));
     EXPECT_EQ(r.result, HttpResult::ConnectionError);
     EXPECT_EQ(r.responseCode, 0);
     EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
@@ -190,6 +191,30 @@ TEST_F(HttpClientTest, AHungServerEndsAtTheTotalLimitAndARefusedPortAtOnce) {
     HttpResponse refused = Run(HttpClient::SendAsync(Post()));
     EXPECT_EQ(refused.result, HttpResult::ConnectionError);
     EXPECT_EQ(refused.responseCode, 0);
+    EXPECT_EQ(HttpClient::ActiveTransfers(), 0);
+}
+
+// Requests in flight together each end at their own total limit; a limit of zero is not "no
+// limit" but the shortest one.
+TEST_F(HttpClientTest, EachRequestEndsAtItsOwnTotalLimit) {
+    FakeHttpsServer server;
+    fakes::NetTestEnv env({{HOST, server.Port()}});
+    server.Handle([](FakeHttpExchange& ex) { ex.Silence(); });
+    auto withTotal = [this](int ms) {
+        HttpRequest r = Post();
+        r.limits.total = std::chrono::milliseconds(ms);
+        return HttpClient::SendAsync(std::move(r));
+    };
+    Task<HttpResponse> zero = withTotal(0), brief = withTotal(300), longer = withTotal(2500);
+    ASSERT_TRUE(fakes::PumpUntil([&] { return zero.IsCompleted() && brief.IsCompleted(); }));
+    EXPECT_FALSE(longer.IsCompleted());
+    for (Task<HttpResponse>* t : {&zero, &brief}) {
+        EXPECT_EQ(t->Result().result, HttpResult::ConnectionError);
+        EXPECT_NE(t->Result().error.find("timed out"), std::string::npos) << t->Result().error;
+    }
+    HttpResponse r = Run(longer);
+    EXPECT_EQ(r.result, HttpResult::ConnectionError);
+    EXPECT_NE(r.error.find("timed out"), std::string::npos) << r.error;
     EXPECT_EQ(HttpClient::ActiveTransfers(), 0);
 }
 

@@ -2,6 +2,11 @@
 #include "engine/ui/TextRender.h"
 #include "tests/engine/ui/UiTest.h"
 
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <string_view>
+
 namespace uitest {
 namespace {
 
@@ -80,6 +85,120 @@ TEST_F(TextTest, LineBreaksAndWrappingSetThePreferredHeight) {
     l->text = "";
     EXPECT_EQ(l->preferredWidth(), 0);
     EXPECT_EQ(l->preferredHeight(), 0);
+}
+
+std::string Repeat(std::string_view piece, size_t times) {
+    std::string out;
+    out.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        out += piece;
+    return out;
+}
+
+// Whether any pixel of rows [y0, y1) of a raster carries ink.
+bool HasInk(const Sprite& raster, int y0, int y1) {
+    for (int y = y0; y < std::min(y1, raster.height()); ++y)
+        for (int x = 0; x < raster.width(); ++x)
+            if (raster.Pixels()[static_cast<size_t>(y * raster.width() + x)] >> 24) return true;
+    return false;
+}
+
+// A text too large for one picture draws its start inside the raster bounds; a screenful of text,
+// even at three pixels per unit, draws whole.
+TEST(TextRasterTest, TooLargeATextDrawsWhatFitsInsideTheBounds) {
+    TextStyle wrapped;
+    wrapped.fontSize = 15;
+    wrapped.wrapWidth = 600; // the chat screen's history
+    TextStyle big;
+    big.fontSize = 40;
+    TextStyle small;
+    small.fontSize = 20;
+    const std::string screenful = Repeat("你好，林阿姨穿着红色的裙子。nǐ hǎo\n", 24);
+    struct Case {
+        const char* what;
+        TextStyle style;
+        std::string text;
+        float scale;
+        bool clipped;
+    } cases[] = {
+        {"a megabyte reply wrapped", wrapped, Repeat("林阿姨穿着红色的裙子。She wears a red skirt. ", 20000),
+         1, true},
+        {"thousands of lines", big, Repeat("一二三\n", 3000), 1, true},
+        {"one very long line", small, Repeat("abcdefghij", 5000), 1, true},
+        {"many lines at a large scale", small, Repeat("一二三\n", 200), 3, true},
+        {"a screenful at scale 3", small, screenful, 3, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextBlock block = RasterizeText(c.style, c.text, c.scale);
+        ASSERT_TRUE(block.raster);
+        const Sprite& r = *block.raster;
+        EXPECT_EQ(block.clipped, c.clipped);
+        EXPECT_LE(r.width(), MAX_TEXT_RASTER_SIDE);
+        EXPECT_LE(r.height(), MAX_TEXT_RASTER_SIDE);
+        EXPECT_LE(int64_t{r.width()} * r.height(), MAX_TEXT_RASTER_PIXELS);
+        // The block's size is the drawn picture's, so it is not stretched when drawn.
+        EXPECT_NEAR(block.width * c.scale, r.width(), 1.5f);
+        EXPECT_NEAR(block.height * c.scale, r.height(), 1.5f);
+        EXPECT_TRUE(HasInk(r, 0, c.style.fontSize * static_cast<int>(c.scale))) << "the first line shows";
+        if (!c.clipped) EXPECT_NEAR(block.height, MeasureText(c.style, c.text).height, 0.5f);
+    }
+}
+
+// What fits is drawn exactly as those lines alone would be, and the measure is that of the part
+// drawn at one pixel per unit, so a scroll view ends where the picture does.
+TEST(TextRasterTest, TheDrawnPartMatchesTheSameLinesDrawnAlone) {
+    TextStyle style;
+    style.fontSize = 40;
+    const std::string text = Repeat("一二三 abc\n", 3000);
+    const TextBlock whole = RasterizeText(style, text, 1);
+    const TextBlock few = RasterizeText(style, Repeat("一二三 abc\n", 9) + "一二三 abc", 1);
+    ASSERT_TRUE(whole.raster && few.raster);
+    ASSERT_TRUE(whole.clipped);
+    ASSERT_EQ(whole.raster->width(), few.raster->width());
+    const size_t rows = static_cast<size_t>(few.raster->height()) * static_cast<size_t>(few.raster->width());
+    EXPECT_TRUE(std::equal(few.raster->Pixels().begin(),
+                           few.raster->Pixels().begin() + static_cast<long>(rows),
+                           whole.raster->Pixels().begin()));
+    EXPECT_TRUE(HasInk(*whole.raster, whole.raster->height() - 80, whole.raster->height()))
+        << "lines down to the bottom of the raster";
+    const TextBlock measured = MeasureText(style, text);
+    EXPECT_TRUE(measured.clipped);
+    EXPECT_EQ(measured.width, whole.width);
+    EXPECT_EQ(measured.height, whole.height);
+    EXPECT_GT(measured.height, MAX_TEXT_RASTER_SIDE - 2 * few.height / 10);
+}
+
+// On screen: the label draws its start and warns once in its life, however often the text grows.
+TEST_F(TextTest, AHugeLabelDrawsItsStartAndWarnsOnce) {
+    auto renderer = UiRenderer::CreateSoftware(1280, 720);
+    UiRenderer::SetCurrent(renderer.get());
+    LogCapture log;
+    Label* normal = MakeLabel("你好");
+    normal->rectTransform()->anchoredPosition = {0, 200};
+    Label* huge = MakeLabel(Repeat("林阿姨穿着红色的裙子。\n", 100000), 20);
+    huge->color = Color::Black();
+    huge->alignment = TextAnchor::UpperLeft;
+    Frames(1);
+    auto count = [&] {
+        int n = 0;
+        for (auto& line : log.Lines())
+            n += line.level == LogLevel::Warning && line.text.find("[Label] 'Label'") != std::string::npos;
+        return n;
+    };
+    EXPECT_EQ(count(), 1) << log.All();
+    huge->text += Repeat("再来一行。\n", 1000);
+    Frames(2);
+    EXPECT_EQ(count(), 1) << log.All();
+    EXPECT_EQ(log.Count(LogLevel::Warning), 1) << "the small label draws without a word";
+    // The first line shows at the label's upper left: (140, 410) to (360, 360) on the screen.
+    const auto px = renderer->ReadPixels();
+    bool ink = false;
+    for (int y = 330; y < 360 && !ink; ++y)
+        for (int x = 140; x < 360 && !ink; ++x)
+            ink = PixelAt(px, 1280, 720, x, y).r < 128;
+    EXPECT_TRUE(ink);
+    UiRenderer::SetCurrent(nullptr);
 }
 
 } // namespace

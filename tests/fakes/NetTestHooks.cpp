@@ -1,10 +1,13 @@
-#include "engine/net/NetTestHooks.h"
+#include "tests/fakes/NetTestHooks.h"
 
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
-namespace engine::NetTestHooks {
+namespace fakes::NetTestHooks {
+
+using engine::NetRedirection::Redirect;
 
 namespace {
 
@@ -14,10 +17,6 @@ bool ParsePort(std::string_view s, int& out) {
     if (ec != std::errc() || p != s.data() + s.size() || v <= 0 || v > 65535) return false;
     out = v;
     return true;
-}
-
-bool IsLoopback(std::string_view a) {
-    return a == "127.0.0.1" || a == "::1" || a == "[::1]" || a == "localhost";
 }
 
 std::optional<Redirect> ParseEntry(std::string_view e) {
@@ -31,17 +30,13 @@ std::optional<Redirect> ParseEntry(std::string_view e) {
     r.host = std::string(e.substr(0, c1));
     r.address = std::string(e.substr(c2 + 1, c3 - c2 - 1));
     if (r.host.empty() || !ParsePort(e.substr(c1 + 1, c2 - c1 - 1), r.port) ||
-        !ParsePort(e.substr(c3 + 1), r.targetPort) || !IsLoopback(r.address))
+        !ParsePort(e.substr(c3 + 1), r.targetPort) || !engine::NetRedirection::IsLoopback(r.address))
         return std::nullopt;
     if (r.address == "::1") r.address = "[::1]";
     return r;
 }
 
 } // namespace
-
-std::string Redirect::ToConnectTo() const {
-    return host + ":" + std::to_string(port) + ":" + address + ":" + std::to_string(targetPort);
-}
 
 std::vector<Redirect> LoopbackRedirects() {
     std::vector<Redirect> out;
@@ -57,15 +52,13 @@ std::vector<Redirect> LoopbackRedirects() {
     return out;
 }
 
-std::optional<Redirect> FindRedirect(const std::string& host, int port) {
-    for (auto& r : LoopbackRedirects())
-        if (r.port == port && r.host == host) return r;
-    return std::nullopt;
-}
-
 std::string ExtraCaFile() {
     const char* env = std::getenv(CA_FILE_ENV);
     return env ? std::string(env) : std::string();
 }
 
-} // namespace engine::NetTestHooks
+void Install() {
+    engine::NetRedirection::Install({LoopbackRedirects, ExtraCaFile});
+}
+
+} // namespace fakes::NetTestHooks

@@ -1,0 +1,44 @@
+#include "engine/net/NetRedirection.h"
+
+#include <utility>
+
+namespace engine::NetRedirection {
+
+namespace {
+Provider& Installed() {
+    static Provider provider;
+    return provider;
+}
+} // namespace
+
+std::string Redirect::ToConnectTo() const {
+    return host + ":" + std::to_string(port) + ":" + address + ":" + std::to_string(targetPort);
+}
+
+void Install(Provider provider) {
+    Installed() = std::move(provider);
+}
+
+bool IsLoopback(std::string_view a) {
+    return a == "127.0.0.1" || a == "::1" || a == "[::1]" || a == "localhost";
+}
+
+std::vector<Redirect> Redirects() {
+    std::vector<Redirect> out;
+    if (!Installed().redirects) return out;
+    for (auto& r : Installed().redirects())
+        if (IsLoopback(r.address)) out.push_back(std::move(r));
+    return out;
+}
+
+std::optional<Redirect> Find(const std::string& host, int port) {
+    for (auto& r : Redirects())
+        if (r.port == port && r.host == host) return r;
+    return std::nullopt;
+}
+
+std::string ExtraCaFile() {
+    return Installed().extraCaFile ? Installed().extraCaFile() : std::string();
+}
+
+} // namespace engine::NetRedirection

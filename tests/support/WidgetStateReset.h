@@ -1,0 +1,17 @@
+#pragma once
+// The learning widgets keep a few class-wide states for the whole run (the sentence builders'
+// speed, the cards' and slots' shared speed, the clip player's source). A test stands for a new
+// run: call this in SetUp so no press of an earlier test shows in its labels or pitches.
+#include "Common/LocalAudioPlayer.h"
+#include "Level1/SentenceBuilder.h"
+#include "Level1/WordCardUI.h"
+
+namespace testsupport {
+
+inline void ResetWidgetState() {
+    SentenceBuilder::ResetSharedSpeedForTests();
+    WordCardUI::ResetSharedSpeedForTests();
+    LocalAudioPlayer::ResetForTests();
+}
+
+} // namespace testsupport
