@@ -191,12 +191,16 @@ Routine Level1Manager::ShowBeginnerGuide() {
     auto* targetRt = RectTransform::Of(*target);
     auto* hintRt = RectTransform::Of(*hintButton);
     Button* button = hintButton->GetComponent<Button>();
+    // Measured after this frame's changes are laid out: a card put away since the last layout
+    // moves its neighbours, and the hole must lie where the hint button will be drawn.
+    Canvas::ForceUpdateCanvases();
     guide->SetTarget(targetRt, GUIDE_PADDING, GUIDE_PADDING);
     // A guide without a hole would take every press, the back button's too; one over a hint
     // button that cannot be pressed could never be dismissed.
     if (!guide->HasHole() || !button) {
-        Log::Warning(std::string("[Level1Manager] Beginner guide skipped: ") +
-                     (!button ? "the hint button has no button" : "the highlighted element has no size"));
+        Log::Warning(
+            std::string("[Level1Manager] Beginner guide skipped: ") +
+            (!button ? "the hint button has no button" : "the guide has no hole over the hint button"));
         co_return;
     }
     guide->AlignTextBelowTarget(hintRt, GUIDE_TEXT_GAP);
