@@ -144,8 +144,8 @@ owl() {
     fi
     render "$1" 96 96 <<SVG
 <g transform='translate(48 92) scale(1 $2) translate(-48 -92)'>
-<g transform='rotate(-$3 26 52)'><ellipse cx='20' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
-<g transform='rotate($3 70 52)'><ellipse cx='76' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
+<g transform='rotate($3 28 44)'><ellipse cx='20' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
+<g transform='rotate(-$3 68 44)'><ellipse cx='76' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
 <path d='M24 20 L30 8 L38 18 Z' fill='#6e5238'/><path d='M72 20 L66 8 L58 18 Z' fill='#6e5238'/>
 <ellipse cx='48' cy='54' rx='28' ry='36' fill='#8a6a4a'/>
 <ellipse cx='48' cy='64' rx='18' ry='22' fill='#ecd9b8'/>
@@ -157,8 +157,8 @@ SVG
 }
 owl level1/owl.png 1 0 open
 owl level1/owl_jump_1.png 0.86 10 open
-owl level1/owl_jump_2.png 1.06 60 open
-owl level1/owl_jump_3.png 1.02 80 closed
+owl level1/owl_jump_2.png 1.06 45 open
+owl level1/owl_jump_3.png 1.02 62 closed
 owl level1/owl_jump_4.png 0.92 25 open
 
 render level1/slot.png 120 130 <<'SVG'

@@ -16,7 +16,7 @@ constexpr const char* TAG = "[TtsRouter]";
 } // namespace
 
 void TtsRouter::Initialize(VolcengineTtsManager* volcTts, TtsManager* nativeTts) {
-    _volcTts = volcTts;
+    volcTts_ = volcTts;
     nativeTts_ = nativeTts;
     if (volcTts) {
         // Bound to this component: a destroyed facade is skipped, as the client raises on. What a
@@ -37,7 +37,7 @@ void TtsRouter::Speak(const std::string& text, const std::string& speaker) {
         OnSpeechFailed.InvokeLogged(TAG, "OnSpeechFailed", "empty text");
         return;
     }
-    if (VolcengineTtsManager* client = _volcTts.Get()) {
+    if (VolcengineTtsManager* client = volcTts_.Get()) {
         if (engine::AudioSource* source = FindAudioSource()) {
             client->Speak(text, source, speaker);
             return;
@@ -66,11 +66,11 @@ int TtsRouter::SpeedToRate(float speed) {
 }
 
 void TtsRouter::SetSpeed(float speed) {
-    if (VolcengineTtsManager* client = _volcTts.Get()) client->SetSpeechRate(SpeedToRate(speed));
+    if (VolcengineTtsManager* client = volcTts_.Get()) client->SetSpeechRate(SpeedToRate(speed));
 }
 
 void TtsRouter::Stop() {
-    VolcengineTtsManager* client = _volcTts.Get();
+    VolcengineTtsManager* client = volcTts_.Get();
     if (!client) return;
     engine::AudioSource* source = nullptr;
     if (GameManager* gm = GameManager::Instance())
@@ -79,6 +79,6 @@ void TtsRouter::Stop() {
 }
 
 bool TtsRouter::IsSpeaking() const {
-    VolcengineTtsManager* client = _volcTts.Get();
+    VolcengineTtsManager* client = volcTts_.Get();
     return client && client->IsSpeaking();
 }

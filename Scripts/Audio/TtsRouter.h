@@ -25,6 +25,9 @@ public:
     // failed (the client's error). The text says why, for logs. A cancelled request and a clip
     // that cannot be loaded raise nothing: widgets keep a guard time for those.
     engine::Event<std::string> OnSpeechFailed;
+    // What an OnSpeechFailed handler throws is logged ("[TtsRouter] OnSpeechFailed handler threw:
+    // ...") and goes no further; what a start or finish handler throws reaches the client, which
+    // reports the request failed.
 
     // Called once by the game manager with the client found on its object; nativeTts is not used.
     // Each call adds the client's handlers again.
@@ -40,7 +43,7 @@ public:
     void Stop();
     bool IsSpeaking() const;
 
-    VolcengineTtsManager* VolcTts() const { return _volcTts.Get(); }
+    VolcengineTtsManager* VolcTts() const { return volcTts_.Get(); }
     // What the game manager handed over as the platform engine; never used for speech.
     TtsManager* NativeTts() const { return nativeTts_.Get(); }
 
@@ -50,6 +53,6 @@ private:
     // The game manager's audio source, added when missing; always 2D, never playing on its own.
     static engine::AudioSource* FindAudioSource();
 
-    engine::Ref<VolcengineTtsManager> _volcTts;
+    engine::Ref<VolcengineTtsManager> volcTts_;
     engine::Ref<TtsManager> nativeTts_;
 };

@@ -6,6 +6,11 @@
 // The recognition in flight keeps its own shared state (events, flags), so it can end safely
 // after the component has been destroyed: destruction cancels it, and its events still reach
 // their subscribers.
+//
+// The handlers of a recognition's outcome run while IsProcessing is still true; it becomes false
+// right after them, also when one throws. A throwing OnResult handler turns the outcome into
+// OnError (RecognitionFailed); what an OnError handler throws is logged ("[ASR] OnError handler
+// threw: ...") and the other handlers still hear the error. Error texts never carry a credential.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
@@ -20,7 +25,8 @@ enum class AsrErrorType { NoMicDevice = 0, MicPermissionDenied = 1, NoRecording 
 
 class VolcengineAsrManager : public engine::Component {
 public:
-    static constexpr const char* DEFAULT_WS_URL = "wss://openspeech.bytedance.com/api/v3/sauc/bigmodel_nostream";
+    static constexpr const char* DEFAULT_WS_URL =
+        "wss://openspeech.bytedance.com/api/v3/sauc/bigmodel_nostream";
     static constexpr const char* DEFAULT_RESOURCE_ID = "volc.seedasr.sauc.duration";
     static constexpr int SAMPLE_RATE = 16000;
     static constexpr int SEND_INTERVAL_MS = 0;

@@ -36,6 +36,9 @@ public:
     engine::Event<std::string> OnError;
     // The playing time of a request's clip (plus 200 ms) has passed.
     engine::Event<> OnPlaybackFinished;
+    // A start or finish handler that throws fails the request (OnError, the clip plays on); what an
+    // OnError handler throws is logged ("[VolcengineTts] OnError handler threw: ...") and the other
+    // handlers still hear the error. IsSpeaking never depends on a handler returning.
 
     // Starts a request and returns when it first waits for the network. A blank `speaker` means
     // the configured `_speaker`. The errors of a blank text and of missing credentials are

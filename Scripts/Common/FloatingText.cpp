@@ -22,25 +22,25 @@ void FloatingTextItem::Awake() {
 }
 
 void FloatingTextItem::FindParts() {
-    if (!_text) _text = GetComponentInChildren<Label>(true);
-    if (!_rt) _rt = GetComponent<RectTransform>();
+    if (!text_) text_ = GetComponentInChildren<Label>(true);
+    if (!rt_) rt_ = GetComponent<RectTransform>();
 }
 
 void FloatingTextItem::Show(const std::string& text, const RectTransform* anchor, float duration,
                             float floatDistance, Color color, float fontSize) {
     if (!gameObject().activeSelf()) gameObject().SetActive(true);
     FindParts();
-    if (auto* label = _text.Get()) {
+    if (auto* label = text_.Get()) {
         label->SetText(text);
         label->color = color;
         label->fontSize = static_cast<int>(std::lround(fontSize));
     }
-    _duration = duration;
-    _floatDistance = floatDistance;
-    _elapsed = 0;
-    _playing = true;
+    duration_ = duration;
+    floatDistance_ = floatDistance;
+    elapsed_ = 0;
+    playing_ = true;
 
-    RectTransform* rt = _rt.Get();
+    RectTransform* rt = rt_.Get();
     if (!rt) return;
     // The anchor's pivot as a screen point: on a screen-overlay canvas world points are pixels.
     // Without an anchor the toast rises from the middle of the overlay.
@@ -56,7 +56,7 @@ void FloatingTextItem::Show(const std::string& text, const RectTransform* anchor
     } else {
         rt->SetPosition({screen.x, screen.y + START_OFFSET, 0});
     }
-    _startPosition = rt->anchoredPosition;
+    startPosition_ = rt->anchoredPosition;
 
     Tweens::KillAll(rt);
     rt->localScale = {0, 0, 0};
@@ -64,15 +64,15 @@ void FloatingTextItem::Show(const std::string& text, const RectTransform* anchor
 }
 
 void FloatingTextItem::Update() {
-    if (!_playing) return;
-    _elapsed += Time::deltaTime();
-    float t = _duration > 0 ? _elapsed / _duration : 1;
+    if (!playing_) return;
+    elapsed_ += Time::deltaTime();
+    float t = duration_ > 0 ? elapsed_ / duration_ : 1;
     if (t > 1) t = 1;
-    if (auto* rt = _rt.Get()) rt->anchoredPosition = _startPosition + Vector2{0, t * _floatDistance};
-    if (auto* label = _text.Get()) label->color.a = 1 - t;
-    if (_elapsed < _duration) return;
+    if (auto* rt = rt_.Get()) rt->anchoredPosition = startPosition_ + Vector2{0, t * floatDistance_};
+    if (auto* label = text_.Get()) label->color.a = 1 - t;
+    if (elapsed_ < duration_) return;
 
-    _playing = false;
+    playing_ = false;
     if (auto* service = gameObject().GetComponentInParent<FloatingText>())
         service->ReturnToPool(this);
     else
@@ -86,26 +86,26 @@ void FloatingText::Show(const std::string& text, const RectTransform* anchor) {
 }
 
 void FloatingText::Show(const std::string& text, const RectTransform* anchor, Color color, float fontSize) {
-    if (!_instance) {
+    if (!instance_) {
         // Made at run time, its creation steps run at once (AddComponent calls Awake).
         GameObject::Create("FloatingText")->AddComponent<FloatingText>();
     }
-    if (auto* service = _instance.Get()) service->ShowItem(text, anchor, color, fontSize);
+    if (auto* service = instance_.Get()) service->ShowItem(text, anchor, color, fontSize);
 }
 
 void FloatingText::Awake() {
-    if (_instance && _instance.Get() != this) {
+    if (instance_ && instance_.Get() != this) {
         GameObject::Destroy(&gameObject());
         return;
     }
-    _instance = this;
+    instance_ = this;
     gameObject().DontDestroyOnLoad();
     MakeOverlay();
     if (!_prefab) MakeBuiltInTemplate();
     for (int i = 0; i < _poolSize; ++i) {
         if (auto* item = MakeItem()) {
             item->gameObject().SetActive(false);
-            _pool.emplace_back(item);
+            pool_.emplace_back(item);
         }
     }
 }
@@ -151,9 +151,9 @@ FloatingTextItem* FloatingText::MakeItem() {
 }
 
 FloatingTextItem* FloatingText::TakeItem() {
-    while (!_pool.empty()) {
-        FloatingTextItem* item = _pool.front().Get();
-        _pool.pop_front();
+    while (!pool_.empty()) {
+        FloatingTextItem* item = pool_.front().Get();
+        pool_.pop_front();
         if (item) return item; // skips items that something destroyed meanwhile
     }
     // All busy: one more, which joins the pool when it comes back.
@@ -168,5 +168,5 @@ void FloatingText::ShowItem(const std::string& text, const RectTransform* anchor
 void FloatingText::ReturnToPool(FloatingTextItem* item) {
     if (!item) return;
     item->gameObject().SetActive(false);
-    _pool.emplace_back(item);
+    pool_.emplace_back(item);
 }

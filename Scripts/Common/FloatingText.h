@@ -26,21 +26,21 @@ public:
 
     void Show(const std::string& text, const engine::RectTransform* anchor, float duration,
               float floatDistance, engine::Color color, float fontSize);
-    bool IsPlaying() const { return _playing; }
-    engine::Label* TextElement() const { return _text.Get(); }
-    engine::RectTransform* Element() const { return _rt.Get(); }
-    engine::Vector2 StartPosition() const { return _startPosition; }
+    bool IsPlaying() const { return playing_; }
+    engine::Label* TextElement() const { return text_.Get(); }
+    engine::RectTransform* Element() const { return rt_.Get(); }
+    engine::Vector2 StartPosition() const { return startPosition_; }
 
 private:
     void FindParts();
 
-    engine::Ref<engine::Label> _text;
-    engine::Ref<engine::RectTransform> _rt;
-    float _elapsed = 0;
-    float _duration = 1.2f;
-    float _floatDistance = 60;
-    engine::Vector2 _startPosition{};
-    bool _playing = false;
+    engine::Ref<engine::Label> text_;
+    engine::Ref<engine::RectTransform> rt_;
+    float elapsed_ = 0;
+    float duration_ = 1.2f;
+    float floatDistance_ = 60;
+    engine::Vector2 startPosition_{};
+    bool playing_ = false;
 };
 
 class FloatingText : public engine::Component {
@@ -54,10 +54,10 @@ public:
     static void Show(const std::string& text, const engine::RectTransform* anchor, engine::Color color,
                      float fontSize);
     // The live service, or nullptr before the first Show (or scene object carrying one).
-    static FloatingText* Instance() { return _instance.Get(); }
+    static FloatingText* Instance() { return instance_.Get(); }
 
     void ReturnToPool(FloatingTextItem* item);
-    size_t PoolCount() const { return _pool.size(); }
+    size_t PoolCount() const { return pool_.size(); }
     size_t ItemCount() const { return itemCount_; }
 
     void Awake() override;
@@ -70,8 +70,8 @@ private:
     void ShowItem(const std::string& text, const engine::RectTransform* anchor, engine::Color color,
                   float fontSize);
 
-    static inline engine::Ref<FloatingText> _instance;
-    std::deque<engine::Ref<FloatingTextItem>> _pool;
+    static inline engine::Ref<FloatingText> instance_;
+    std::deque<engine::Ref<FloatingTextItem>> pool_;
     engine::Ref<engine::GameObject> builtInTemplate_;
     size_t itemCount_ = 0;
 

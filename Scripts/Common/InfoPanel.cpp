@@ -38,7 +38,7 @@ void InfoPanel::Open(const std::string& title, const std::string& body, std::fun
     std::function<void()> confirmed = std::exchange(confirmedAction_, nullptr);
     if (confirmed) confirmed();
 
-    _confirmCallback = std::move(onConfirm);
+    confirmCallback_ = std::move(onConfirm);
     if (auto* t = _titleText.Get()) t->SetText(title);
     if (auto* b = _bodyText.Get()) b->SetText(body);
     opening_ = true;
@@ -51,12 +51,12 @@ void InfoPanel::Open(const std::string& title, const std::string& body, std::fun
 }
 
 void InfoPanel::Hide() {
-    _confirmCallback = nullptr;
+    confirmCallback_ = nullptr;
     Close();
 }
 
 void InfoPanel::OnConfirmClick() {
-    std::function<void()> taken = std::exchange(_confirmCallback, nullptr);
+    std::function<void()> taken = std::exchange(confirmCallback_, nullptr);
     if (taken) confirmedAction_ = std::move(taken);
     Close();
 }

@@ -31,7 +31,7 @@ private:
     void StopFade();
     void SetAlpha(float alpha);
 
-    std::function<void()> _confirmCallback;
+    std::function<void()> confirmCallback_;
     // The action of a confirm whose fade-out is still running: it survives a second confirm or a
     // Hide during that fade-out, and runs exactly once.
     std::function<void()> confirmedAction_;

@@ -9,13 +9,13 @@ using namespace engine;
 void LocalAudioPlayer::Play(const std::shared_ptr<AudioClip>& clip, float pitch) {
     GameManager* gm = GameManager::Instance();
     if (!clip || !gm) return;
-    if (!_audioSource) {
+    if (!audioSource_) {
         GameObject* holder = GameObject::Create(OBJECT_NAME, &gm->gameObject());
         auto* source = holder->AddComponent<AudioSource>();
         source->playOnAwake = false;
-        _audioSource = source;
+        audioSource_ = source;
     }
-    AudioSource* source = _audioSource.Get();
+    AudioSource* source = audioSource_.Get();
     source->Stop();
     source->clip = clip;
     source->pitch = pitch;

@@ -15,10 +15,10 @@ public:
     // Without a clip or a game manager nothing plays and nothing is reported.
     static void Play(const std::shared_ptr<engine::AudioClip>& clip, float pitch);
     // The clip source, or nullptr before the first Play (or once its object is gone).
-    static engine::AudioSource* Source() { return _audioSource.Get(); }
+    static engine::AudioSource* Source() { return audioSource_.Get(); }
     // Forgets the source, as a new run starts without one.
-    static void ResetForTests() { _audioSource.Reset(); }
+    static void ResetForTests() { audioSource_.Reset(); }
 
 private:
-    static inline engine::Ref<engine::AudioSource> _audioSource;
+    static inline engine::Ref<engine::AudioSource> audioSource_;
 };

@@ -72,8 +72,8 @@ void GameManager::Awake() {
     deepSeek_ = gameObject().GetOrAddComponent<DeepSeekChatManager>();
     sound_ = gameObject().GetOrAddComponent<SoundManager>();
 
-    _accumulatedTime = PlayerPrefs::GetFloat(UserKey(TOTAL_TIME_KEY), 0);
-    _sessionStartTime = Time::time();
+    accumulatedTime_ = PlayerPrefs::GetFloat(UserKey(TOTAL_TIME_KEY), 0);
+    sessionStartTime_ = Time::time();
 }
 
 std::string GameManager::UserKey(const std::string& baseKey) const {
@@ -84,30 +84,30 @@ std::string GameManager::UserKey(const std::string& baseKey) const {
 // ---- usage clock ----
 
 float GameManager::TotalUsageTime() const {
-    if (_timerStopped) return _accumulatedTime;
-    return _accumulatedTime + (Time::time() - _sessionStartTime);
+    if (timerStopped_) return accumulatedTime_;
+    return accumulatedTime_ + (Time::time() - sessionStartTime_);
 }
 
 void GameManager::SaveTotalTime() {
-    if (_timerStopped) return;
-    const float elapsed = Time::time() - _sessionStartTime;
+    if (timerStopped_) return;
+    const float elapsed = Time::time() - sessionStartTime_;
     if (!(elapsed > 0)) return;
-    _accumulatedTime += elapsed;
-    PlayerPrefs::SetFloat(UserKey(TOTAL_TIME_KEY), _accumulatedTime);
+    accumulatedTime_ += elapsed;
+    PlayerPrefs::SetFloat(UserKey(TOTAL_TIME_KEY), accumulatedTime_);
     PlayerPrefs::Save();
     // A new start: a pause and a focus loss in a row never count the same time twice.
-    _sessionStartTime = Time::time();
+    sessionStartTime_ = Time::time();
 }
 
 void GameManager::StopTotalTime() {
-    if (_timerStopped) return;
+    if (timerStopped_) return;
     SaveTotalTime();
-    _timerStopped = true;
+    timerStopped_ = true;
 }
 
 void GameManager::ReloadUsageTime() {
-    _accumulatedTime = PlayerPrefs::GetFloat(UserKey(TOTAL_TIME_KEY), 0);
-    _sessionStartTime = Time::time();
+    accumulatedTime_ = PlayerPrefs::GetFloat(UserKey(TOTAL_TIME_KEY), 0);
+    sessionStartTime_ = Time::time();
 }
 
 void GameManager::OnApplicationPause(bool paused) {

@@ -67,7 +67,7 @@ private:
     engine::Ref<SoundManager> sound_;
     std::string currentNickname_;
 
-    float _sessionStartTime = 0;
-    float _accumulatedTime = 0;
-    bool _timerStopped = false;
+    float sessionStartTime_ = 0;
+    float accumulatedTime_ = 0;
+    bool timerStopped_ = false;
 };

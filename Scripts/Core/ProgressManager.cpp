@@ -6,13 +6,13 @@
 
 using engine::PlayerPrefs;
 
-ProgressManager::ProgressManager(KeyMapper keyMapper) : _keyMapper(std::move(keyMapper)) {
+ProgressManager::ProgressManager(KeyMapper keyMapper) : keyMapper_(std::move(keyMapper)) {
     Load();
 }
 
 std::string ProgressManager::K(const std::string& baseKey) const {
-    if (!_keyMapper) return baseKey;
-    auto mapped = _keyMapper(baseKey);
+    if (!keyMapper_) return baseKey;
+    auto mapped = keyMapper_(baseKey);
     return mapped ? *mapped : baseKey;
 }
 
@@ -21,7 +21,7 @@ void ProgressManager::Load() {
     const bool stored = PlayerPrefs::HasKey(key);
     const std::string text = stored ? PlayerPrefs::GetString(key, DefaultSave) : std::string(DefaultSave);
 
-    _progress.clear();
+    progress_.clear();
     const std::string wrapped = "{\"items\":" + text + "}";
     try {
         // The mapper quietly leaves a list of the wrong shape empty; a learner whose saved
@@ -29,15 +29,15 @@ void ProgressManager::Load() {
         if (!engine::JsonUtility::Parse(wrapped)["items"].is_array())
             engine::Log::Warning("[ProgressManager] the progress stored under '" + key +
                                  "' is not a list of levels; starting from fresh progress");
-        _progress = engine::JsonUtility::FromJson<LevelSaveDataWrapper>(wrapped).items;
+        progress_ = engine::JsonUtility::FromJson<LevelSaveDataWrapper>(wrapped).items;
     } catch (const engine::JsonError& e) {
         engine::Log::Warning("[ProgressManager] the progress stored under '" + key +
                              "' cannot be read; starting from fresh progress (" + e.what() + ")");
-        _progress.clear();
+        progress_.clear();
     }
 
     for (int id = FIRST_LEVEL_ID; id <= LAST_LEVEL_ID; ++id)
-        if (!Find(id)) _progress.push_back(LevelSaveData{id, false, id == FIRST_LEVEL_ID});
+        if (!Find(id)) progress_.push_back(LevelSaveData{id, false, id == FIRST_LEVEL_ID});
 
     // An unreadable text stays where it is until the next completed level overwrites it.
     if (!stored) Save();
@@ -45,7 +45,7 @@ void ProgressManager::Load() {
 
 void ProgressManager::Save() {
     LevelSaveDataWrapper wrapper;
-    wrapper.items = _progress;
+    wrapper.items = progress_;
     const std::string json = engine::JsonUtility::ToJson(wrapper);
     const size_t first = json.find('[');
     const size_t last = json.rfind(']');
@@ -54,7 +54,7 @@ void ProgressManager::Save() {
 }
 
 LevelSaveData* ProgressManager::Find(int levelId) {
-    for (auto& record : _progress)
+    for (auto& record : progress_)
         if (record.id == levelId) return &record;
     return nullptr;
 }
@@ -78,7 +78,7 @@ void ProgressManager::CompleteLevel(int levelId) {
         record->completed = true;
         // levelId + 1 in 64 bits: the id is the caller's, and INT_MAX + 1 must not overflow.
         const int64_t next = static_cast<int64_t>(levelId) + 1;
-        for (auto& r : _progress)
+        for (auto& r : progress_)
             if (r.id == next) {
                 r.unlocked = true;
                 break;
@@ -96,9 +96,9 @@ void ProgressManager::SetIsBilingual(bool bilingual) {
 }
 
 void ProgressManager::ResetGame() {
-    _progress.clear();
+    progress_.clear();
     for (int id = FIRST_LEVEL_ID; id <= LAST_LEVEL_ID; ++id)
-        _progress.push_back(LevelSaveData{id, false, id == FIRST_LEVEL_ID});
+        progress_.push_back(LevelSaveData{id, false, id == FIRST_LEVEL_ID});
     Save();
 }
 
@@ -106,8 +106,8 @@ void ProgressManager::UnlockAll() {
     for (int id = FIRST_LEVEL_ID; id <= LAST_LEVEL_ID; ++id) {
         LevelSaveData* record = Find(id);
         if (!record) {
-            _progress.push_back(LevelSaveData{id, false, false});
-            record = &_progress.back();
+            progress_.push_back(LevelSaveData{id, false, false});
+            record = &progress_.back();
         }
         record->completed = true;
         record->unlocked = true;

@@ -54,6 +54,6 @@ private:
     LevelSaveData* Find(int levelId);
     const LevelSaveData* Find(int levelId) const;
 
-    KeyMapper _keyMapper;
-    std::vector<LevelSaveData> _progress;
+    KeyMapper keyMapper_;
+    std::vector<LevelSaveData> progress_;
 };

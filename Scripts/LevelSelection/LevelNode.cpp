@@ -34,7 +34,7 @@ void LevelNode::Setup(int levelId, bool unlocked, bool completed, LevelSelection
     _levelId = levelId;
     isUnlocked_ = unlocked;
     isCompleted_ = completed;
-    _manager = manager;
+    manager_ = manager;
     UpdateVisual();
 }
 
@@ -52,13 +52,13 @@ void LevelNode::UpdateVisual() {
         show(_numberObj, true);
     }
     // A finished level can be played again while it stays unlocked.
-    _interactable = isUnlocked_;
+    interactable_ = isUnlocked_;
 }
 
 void LevelNode::OnPointerClick(const PointerEventData&) {
-    LevelSelectionManager* manager = _manager.Get();
+    LevelSelectionManager* manager = manager_.Get();
     if (!manager) return;
-    if (_interactable) {
+    if (interactable_) {
         manager->OnNodeClicked(LevelId());
         return;
     }

@@ -25,7 +25,7 @@ public:
 
     bool IsUnlocked() const { return isUnlocked_; }
     bool IsCompleted() const { return isCompleted_; }
-    bool IsInteractable() const { return _interactable; }
+    bool IsInteractable() const { return interactable_; }
 
     void OnPointerClick(const engine::PointerEventData& data) override;
 
@@ -35,8 +35,8 @@ private:
     engine::Ref<engine::GameObject> _arrowObj;
     engine::Ref<engine::GameObject> _numberObj;
 
-    engine::Ref<LevelSelectionManager> _manager;
-    bool _interactable = false;
+    engine::Ref<LevelSelectionManager> manager_;
+    bool interactable_ = false;
     bool isUnlocked_ = false;
     bool isCompleted_ = false;
 

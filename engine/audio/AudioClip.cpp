@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include "engine/core/Content.h"
+#include "engine/core/ReadContext.h"
 
 #include <SDL.h>
 #include <unordered_map>

@@ -59,14 +59,12 @@ void runPending() {
         if (p.done) p.done(clip, error);
     }
 }
+// Loads asked for in one frame run at the start of the next, so `done` never runs inside the
+// caller's own call.
+[[maybe_unused]] const bool STEP = Application::FillFrameStep(FrameStep::AudioLoads, &runPending);
 } // namespace
 
 void AudioLoader::LoadMp3Async(std::string url, Done done) {
-    static const bool hooked = [] {
-        Application::AddFrameHook(FramePhase::Events, runPending);
-        return true;
-    }();
-    (void)hooked;
     pending().push_back({std::move(url), std::move(done)});
 }
 

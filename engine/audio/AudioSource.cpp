@@ -17,17 +17,10 @@ std::vector<AudioSource*>& sources() {
     static std::vector<AudioSource*> s;
     return s;
 }
-// Registered once, the first time a source exists; hooks outlive test resets.
-void ensureHook() {
-    static bool added = false;
-    if (added) return;
-    added = true;
-    Application::AddFrameHook(FramePhase::Events, [] { AudioSource::TickAll(); });
-}
+[[maybe_unused]] const bool STEP = Application::FillFrameStep(FrameStep::AudioSources, &AudioSource::TickAll);
 } // namespace
 
 AudioSource::AudioSource() {
-    ensureHook();
     sources().push_back(this);
 }
 

@@ -34,7 +34,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    // The frame loop's check of every playing source (Events phase); public for the hook only.
+    // The frame's "audio sources" step: every playing source checked; public for that step only.
     static void TickAll();
 
 private:

@@ -29,12 +29,7 @@ std::map<std::string, Recording>& recordings() {
     return r;
 }
 
-void ensureHook() {
-    static bool added = false;
-    if (added) return;
-    added = true;
-    Application::AddFrameHook(FramePhase::Events, [] { Microphone::PumpAll(); });
-}
+[[maybe_unused]] const bool STEP = Application::FillFrameStep(FrameStep::Microphone, &Microphone::PumpAll);
 
 void close(Recording& r) {
     if (r.device) SDL_CloseAudioDevice(r.device);
@@ -98,7 +93,6 @@ std::shared_ptr<AudioClip> Microphone::Start(const std::string& device, bool loo
         return nullptr;
     }
     End(device);
-    ensureHook();
     SDL_AudioSpec want{};
     want.freq = frequency;
     want.format = AUDIO_S16SYS;

@@ -28,7 +28,7 @@ public:
     static void End(const std::string& device);
     static bool IsRecording(const std::string& device);
 
-    // The frame loop's transfer from the capture queues into the clips (Events phase).
+    // The frame's "microphone" step: the capture queues moved into the clips.
     static void PumpAll();
 };
 

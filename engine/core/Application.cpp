@@ -3,35 +3,87 @@
 #include "engine/core/Component.h"
 #include "engine/core/DelayedCall.h"
 #include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 
-#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace engine {
 namespace {
-struct Hook {
-    int id;
-    FramePhase phase;
-    std::function<void()> fn;
+
+constexpr int SLOT_COUNT = static_cast<int>(FrameStep::Count);
+constexpr int CORE = -1;
+
+struct StepDef {
+    const char* name;
+    int slot;       // a FrameStep filled by its module, or CORE
+    void (*core)(); // a step of core's own
 };
-std::vector<Hook>& hooks() {
-    static std::vector<Hook> h;
-    return h;
+constexpr StepDef Slot(const char* name, FrameStep s) {
+    return {name, static_cast<int>(s), nullptr};
 }
-int nextHookId = 1;
+constexpr StepDef Core(const char* name, void (*fn)()) {
+    return {name, CORE, fn};
+}
+
+// The frame, in order. This list is the one place where the order of a frame is written: a
+// step that is not here does not run, and a module's step runs here whichever program links it.
+constexpr StepDef FRAME[] = {
+    Slot("platform events", FrameStep::PlatformEvents),
+    Slot("input snapshot", FrameStep::InputSnapshot),
+    Slot("permission answers", FrameStep::PermissionAnswers),
+    Slot("microphone", FrameStep::Microphone),
+    Slot("audio loads", FrameStep::AudioLoads),
+    Slot("audio sources", FrameStep::AudioSources),
+    Slot("network", FrameStep::Network),
+    Core("first frames", &Lifecycle::RunStarts),
+    Core("per-frame callbacks", &Lifecycle::RunUpdates),
+    Core("routines", &detail::TickRoutines),
+    Core("delayed calls", &TickDelayedCalls),
+    Slot("clicks", FrameStep::Clicks),
+    Slot("tweens", FrameStep::Tweens),
+    Slot("layout", FrameStep::Layout),
+    Slot("render", FrameStep::Render),
+    Core("destroyed objects freed", &Lifecycle::FlushDestroyed),
+    Core("scene loads", &SceneManager::RunPendingLoads),
+};
+
+// Every slot appears once, in the order the enum declares them, so the header's list cannot
+// drift from this one.
+constexpr bool SlotsInEnumOrder() {
+    int next = 0;
+    for (const StepDef& s : FRAME) {
+        if (s.slot == CORE) continue;
+        if (s.slot != next) return false;
+        ++next;
+    }
+    return next == SLOT_COUNT;
+}
+static_assert(SlotsInEnumOrder(), "each FrameStep appears once in FRAME, in declaration order");
+
+// What the modules filled; constant-initialised, so fills from other files' static
+// initialisers find it ready whatever the order of initialisation.
+constinit void (*slots[SLOT_COUNT])() = {};
+constinit bool framesRan = false;
+
+std::function<void(std::string_view)>& observer() {
+    static std::function<void(std::string_view)> o;
+    return o;
+}
+
+void (*FunctionOf(const StepDef& s))() {
+    return s.slot == CORE ? s.core : slots[s.slot];
+}
+
 std::vector<std::function<void()>>& afterFirstLoad() {
     static std::vector<std::function<void()>> v;
     return v;
-}
-void runPhase(FramePhase phase) {
-    // Copy: a hook may add or remove hooks.
-    auto snapshot = hooks();
-    for (auto& h : snapshot)
-        if (h.phase == phase) h.fn();
 }
 } // namespace
 
@@ -40,18 +92,14 @@ void Application::Step(float dt) {
     Time::timeD_ += dt;
     Time::time_ = static_cast<float>(Time::timeD_);
     ++Time::frameCount_;
+    framesRan = true;
 
-    runPhase(FramePhase::Events);
-    runPhase(FramePhase::Network);
-    Lifecycle::RunStarts();
-    Lifecycle::RunUpdates();
-    detail::TickRoutines();
-    TickDelayedCalls();
-    runPhase(FramePhase::LateTick);
-    runPhase(FramePhase::Layout);
-    runPhase(FramePhase::Render);
-    Lifecycle::FlushDestroyed();
-    SceneManager::RunPendingLoads();
+    for (const StepDef& s : FRAME) {
+        void (*fn)() = FunctionOf(s);
+        if (!fn) continue;
+        if (observer()) observer()(s.name);
+        fn();
+    }
 }
 
 void Application::StepFrames(int n, float dt) {
@@ -59,14 +107,36 @@ void Application::StepFrames(int n, float dt) {
         Step(dt);
 }
 
-int Application::AddFrameHook(FramePhase phase, std::function<void()> hook) {
-    hooks().push_back({nextHookId, phase, std::move(hook)});
-    return nextHookId++;
+bool Application::FillFrameStep(FrameStep slot, void (*fn)()) {
+    const int i = static_cast<int>(slot);
+    const char* why = nullptr;
+    if (i < 0 || i >= SLOT_COUNT || !fn)
+        why = "no such step";
+    else if (slots[i])
+        why = "already filled";
+    else if (framesRan)
+        why = "frames have already run"; // a step added on first use would run out of place
+    if (why) {
+        std::string name = "?";
+        for (const StepDef& s : FRAME)
+            if (s.slot == i) name = s.name;
+        Log::Error("[Application] frame step '" + name + "' refused: " + why);
+        assert(!"a frame step is filled once, at static-initialisation time");
+        return false;
+    }
+    slots[i] = fn;
+    return true;
 }
 
-void Application::RemoveFrameHook(int id) {
-    auto& h = hooks();
-    h.erase(std::remove_if(h.begin(), h.end(), [id](const Hook& x) { return x.id == id; }), h.end());
+std::vector<std::string_view> Application::FrameSteps() {
+    std::vector<std::string_view> names;
+    for (const StepDef& s : FRAME)
+        if (FunctionOf(s)) names.emplace_back(s.name);
+    return names;
+}
+
+void Application::SetStepObserverForTests(std::function<void(std::string_view)> o) {
+    observer() = std::move(o);
 }
 
 void Application::RunAfterFirstSceneLoad(std::function<void()> fn) {

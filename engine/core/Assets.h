@@ -1,8 +1,9 @@
 #pragma once
 // Content assets: read-only records loaded from JSON files under content/ ({"type": "Name", ...}),
 // shared by every user and cached by path. A field of type std::shared_ptr<const T> whose value
-// is a content path loads the asset.
+// is a content path loads the asset (the codec is in FieldCodec.h).
 #include "engine/core/Fields.h"
+#include "engine/core/ReadContext.h"
 
 #include <memory>
 #include <string>
@@ -31,25 +32,9 @@ public:
         ReadContext cx(path);
         return Load<T>(path, cx);
     }
-    static std::shared_ptr<const Asset> LoadAny(const std::string& path, std::type_index expected, ReadContext& cx);
+    static std::shared_ptr<const Asset> LoadAny(const std::string& path, std::type_index expected,
+                                                ReadContext& cx);
     static void ClearCache();
-};
-
-// Makes std::shared_ptr<const T> fields of asset types loadable (see FieldCodec).
-template <class T>
-    requires std::is_base_of_v<Asset, T>
-struct FieldCodec<std::shared_ptr<const T>> {
-    static void Read(const Json& j, std::shared_ptr<const T>& v, ReadContext& cx) {
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) return;
-        if (!j.is_string()) {
-            cx.Problem("expected an asset path, got " + detail::TypeNameOf(j));
-            return;
-        }
-        ReadContext inner = cx.Child(cx.where());
-        v = AssetDatabase::Load<T>(j.get<std::string>(), inner);
-    }
-    static Json Write(const std::shared_ptr<const T>& v) { return v ? Json(v->ContentPath()) : Json(nullptr); }
-    static void Copy(const std::shared_ptr<const T>& from, std::shared_ptr<const T>& to, CloneContext&) { to = from; }
 };
 
 } // namespace engine

@@ -68,3 +68,6 @@ private:
 };
 
 } // namespace engine
+
+// The lookups above are defined next to GameObject's: whoever sees a component can call them.
+#include "engine/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "engine/core/Fields.h"
+#include "engine/core/FieldCodec.h"
 
 #include "engine/core/Log.h"
 
@@ -34,7 +34,9 @@ Json FloatToJson(float v) {
     return Json(std::strtod(buf, nullptr));
 }
 
-std::string TypeNameOf(const Json& j) { return j.type_name(); }
+std::string TypeNameOf(const Json& j) {
+    return j.type_name();
+}
 
 std::string ReadEnvString(const Json& j, bool& ok) {
     ok = false;
@@ -51,7 +53,8 @@ void ReadFields(const FieldTable& fields, const Json& object, void* target, Read
     for (auto it = object.begin(); it != object.end(); ++it) {
         const std::string& key = it.key();
         if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
-        auto f = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
+        auto f =
+            std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& fi) { return fi.name == key; });
         if (f == fields.end()) {
             cx.Problem("unknown field '" + key + "'");
             continue;
@@ -62,12 +65,14 @@ void ReadFields(const FieldTable& fields, const Json& object, void* target, Read
 
 Json WriteFields(const FieldTable& fields, const void* source) {
     Json out = Json::object();
-    for (auto& f : fields) out[f.name] = f.write(source);
+    for (auto& f : fields)
+        out[f.name] = f.write(source);
     return out;
 }
 
 void CopyFields(const FieldTable& fields, const void* from, void* to, CloneContext& cx) {
-    for (auto& f : fields) f.copy(from, to, cx);
+    for (auto& f : fields)
+        f.copy(from, to, cx);
 }
 
 } // namespace engine

@@ -1,412 +1,78 @@
 #pragma once
-// Editor-set fields. Each record, component and asset type declares its fields once:
+// Editor-set fields, declared. Each record, component and asset type lists its fields once, last
+// in the class:
 //
 //   struct LevelSaveData { int id = 0; bool completed = false; bool unlocked = false;
 //                          TESS_FIELDS(LevelSaveData, id, completed, unlocked) };
 //
 // The JSON name of a field is its member name; its default is the member's initialiser. That one
 // declaration serves loading scenes and assets, the JSON record mapper, cloning (Instantiate) and
-// content validation. Supported member types: bool, integers, floats, std::string (which may also
-// be written {"env": "NAME"} to take an environment variable, empty when unset), enums (as
-// integers, or by name where EnumNames<E> is specialised), Vector2/Vector3/Color (as arrays),
-// std::vector of any of these, nested described records, Ref<T> to scene objects ("Path/To/Obj"
-// from the scene root, or "#id") and std::shared_ptr<T> to content (T::LoadContent(path, cx)).
+// content validation. Which member types are supported, and how each is read, is in FieldCodec.h.
 //
-// A value of the wrong JSON type, or a number out of the field's range, leaves the field at its
-// default and is reported to the ReadContext (a warning in content, silent in JsonUtility).
-#include "engine/core/Math.h"
-#include "engine/core/Object.h"
+// The rule for new code, so that the JSON library stays out of headers:
+//   - in a .h: include this header (and engine/core/Assets.h for an asset's base class) and write
+//     TESS_FIELDS / TESS_FIELDS_INHERIT. Never include FieldCodec.h, Json.h or TypeRegistry.h in
+//     a header.
+//   - in the .cpp that registers the type (TESS_COMPONENT, TESS_ASSET): include
+//     engine/core/TypeRegistry.h, which brings the codec; in a .cpp that maps records to or from
+//     JSON text: include engine/core/Json.h. Both instantiate the field list there.
+//   - a type whose JSON form is not an object of fields: a struct of floats specialises
+//     FloatArrayField (below); anything else (a click event is an array of calls) declares its
+//     FieldCodec<T> specialisation in its header, with Read/Write/Copy defined in its .cpp.
+//
+// TESS_FIELDS expands to a member template whose body (one FieldList::Add per field) is compiled
+// only where a field list is built, which is why a header needs no more than this file.
+#include "engine/core/FieldsForEach.h"
 
-#include <charconv>
-#include <cstdlib>
-#include <functional>
-#include <limits>
-#include <memory>
-#include <nlohmann/json.hpp>
-#include <string>
-#include <string_view>
+#include <nlohmann/json_fwd.hpp>
 #include <type_traits>
-#include <unordered_map>
-#include <vector>
 
 namespace engine {
 
 using Json = nlohmann::ordered_json;
-class GameObject;
 
-// Where problems found while reading go, and how object references get resolved.
-class ReadContext {
-public:
-    enum class Mode { Quiet, Warn, Collect };
-    explicit ReadContext(std::string where, Mode mode = Mode::Warn);
-    ReadContext Child(std::string where) const; // same mode, same problem list, no references
-
-    void Problem(const std::string& message);
-    const std::vector<std::string>& Problems() const { return *problems_; }
-    bool HasProblems() const { return !problems_->empty(); }
-    Mode mode() const { return mode_; }
-    const std::string& where() const { return where_; }
-
-    struct Fixup {
-        std::string path;
-        std::function<bool(GameObject*)> assign; // false when the target lacks the wanted type
-        std::string where;
-    };
-    // Non-null while a scene or prefab is read: references wait here until the tree exists.
-    std::vector<Fixup>* fixups = nullptr;
-    // Whether a text may be written {"env": NAME}. Only our own content may name a variable:
-    // records read from outside (replies, saved files) never look into the environment.
-    bool allowEnvironment = true;
-
-private:
-    std::string where_;
-    Mode mode_;
-    std::shared_ptr<std::vector<std::string>> problems_;
-};
-
-// Maps originals to their copies while cloning, so references inside a clone point into it.
-struct CloneContext {
-    std::unordered_map<const Object*, Object*> map;
-    Object* Map(Object* original) const {
-        auto it = map.find(original);
-        return it == map.end() ? original : it->second;
-    }
-};
-
-// Enums by name: specialise with a static array of {value, "Name"} pairs.
-template <class E> struct EnumNames {
-    static constexpr bool defined = false;
-};
-
-namespace detail {
-Json FloatToJson(float v);
-std::string TypeNameOf(const Json& j);
-std::string ReadEnvString(const Json& j, bool& ok);
-} // namespace detail
-
+class ReadContext;   // engine/core/ReadContext.h
+struct CloneContext; // engine/core/FieldCodec.h
 template <class T> class FieldList;
-template <class T>
-concept Described = requires(FieldList<T>& f) { T::DescribeFields(f); };
-template <class T>
-concept ContentLoadable = requires(const std::string& path, ReadContext& cx) {
-    { T::LoadContent(path, cx) } -> std::convertible_to<std::shared_ptr<T>>;
-};
+template <class T, class = void>
+struct FieldCodec; // Read(json, value, cx) / Write(value) / Copy(from, to, cx)
 
-template <class T, class = void> struct FieldCodec; // Read(json, value, cx) / Write(value) / Copy(from, to, cx)
+// Enums by name: specialise next to the enum with a static array of {value, "Name"} pairs.
+template <class E> struct EnumNames { static constexpr bool defined = false; };
 
-struct FieldInfo {
-    std::string name;
-    std::function<void(const Json&, void*, ReadContext&)> read;
-    std::function<Json(const void*)> write;
-    std::function<void(const void*, void*, CloneContext&)> copy;
-};
-using FieldTable = std::vector<FieldInfo>;
-
-template <class T> class FieldList {
-public:
-    template <class M> FieldList& Add(const char* name, M T::*member) {
-        fields_.push_back(FieldInfo{
-            name,
-            [member, name = std::string(name)](const Json& j, void* obj, ReadContext& cx) {
-                ReadContext inner = cx.Child(cx.where() + "." + name);
-                inner.fixups = cx.fixups;
-                FieldCodec<M>::Read(j, static_cast<T*>(obj)->*member, inner);
-            },
-            [member](const void* obj) { return FieldCodec<M>::Write(static_cast<const T*>(obj)->*member); },
-            [member](const void* from, void* to, CloneContext& cx) {
-                FieldCodec<M>::Copy(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, cx);
-            }});
-        return *this;
-    }
-    // Takes over the fields of a described base class, before this type's own.
-    template <class Base> FieldList& Inherit() {
-        static_assert(std::is_base_of_v<Base, T>);
-        FieldList<Base> base;
-        Base::DescribeFields(base);
-        for (auto& f : base.Fields()) {
-            fields_.push_back(FieldInfo{
-                f.name,
-                [r = f.read](const Json& j, void* obj, ReadContext& cx) {
-                    r(j, static_cast<Base*>(static_cast<T*>(obj)), cx);
-                },
-                [w = f.write](const void* obj) { return w(static_cast<const Base*>(static_cast<const T*>(obj))); },
-                [c = f.copy](const void* from, void* to, CloneContext& cx) {
-                    c(static_cast<const Base*>(static_cast<const T*>(from)), static_cast<Base*>(static_cast<T*>(to)),
-                      cx);
-                }});
-        }
-        return *this;
-    }
-    FieldTable& Fields() { return fields_; }
-
-private:
-    FieldTable fields_;
-};
-
-template <class T> const FieldTable& FieldsOf() {
-    static const FieldTable table = [] {
-        FieldList<T> list;
-        if constexpr (Described<T>) T::DescribeFields(list);
-        return std::move(list.Fields());
-    }();
-    return table;
-}
-
-// Reads the keys of a JSON object into the fields; unknown keys are problems unless listed in skip.
-void ReadFields(const FieldTable& fields, const Json& object, void* target, ReadContext& cx,
-                std::initializer_list<std::string_view> skip = {});
-Json WriteFields(const FieldTable& fields, const void* source);
-void CopyFields(const FieldTable& fields, const void* from, void* to, CloneContext& cx);
-
-// ---- codecs ----
-
-template <> struct FieldCodec<bool> {
-    static void Read(const Json& j, bool& v, ReadContext& cx) {
-        if (j.is_boolean()) v = j.get<bool>();
-        else if (!j.is_null()) cx.Problem("expected true or false, got " + detail::TypeNameOf(j));
-    }
-    static Json Write(bool v) { return v; }
-    static void Copy(bool from, bool& to, CloneContext&) { to = from; }
-};
-
-template <class T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    static void Read(const Json& j, T& v, ReadContext& cx) {
-        if (j.is_null()) return;
-        if (j.is_number_integer() || j.is_number_unsigned()) {
-            if (j.is_number_unsigned()) {
-                auto u = j.get<unsigned long long>();
-                if (u <= static_cast<unsigned long long>(std::numeric_limits<T>::max())) {
-                    v = static_cast<T>(u);
-                    return;
-                }
-            } else {
-                auto s = j.get<long long>();
-                if (std::in_range<T>(s)) {
-                    v = static_cast<T>(s);
-                    return;
-                }
-            }
-            cx.Problem("number out of range");
-            return;
-        }
-        if (j.is_number_float()) {
-            double d = j.get<double>();
-            // Range first: converting a double beyond long long (1e300 in a reply) is undefined.
-            constexpr double LIMIT = 9223372036854775808.0; // 2^63
-            if (d >= -LIMIT && d < LIMIT && d == static_cast<double>(static_cast<long long>(d)) &&
-                std::in_range<T>(static_cast<long long>(d))) {
-                v = static_cast<T>(d);
-                return;
-            }
-            cx.Problem("expected a whole number");
-            return;
-        }
-        cx.Problem("expected a number, got " + detail::TypeNameOf(j));
-    }
-    static Json Write(T v) { return v; }
-    static void Copy(T from, T& to, CloneContext&) { to = from; }
-};
-
-template <class T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static void Read(const Json& j, T& v, ReadContext& cx) {
-        if (j.is_number()) v = static_cast<T>(j.get<double>());
-        else if (!j.is_null()) cx.Problem("expected a number, got " + detail::TypeNameOf(j));
-    }
-    static Json Write(T v) {
-        if constexpr (std::is_same_v<T, float>) return detail::FloatToJson(v);
-        else return v;
-    }
-    static void Copy(T from, T& to, CloneContext&) { to = from; }
-};
-
-template <> struct FieldCodec<std::string> {
-    static void Read(const Json& j, std::string& v, ReadContext& cx) {
-        if (j.is_string()) v = j.get<std::string>();
-        else if (j.is_object()) {
-            bool ok = false;
-            std::string s = cx.allowEnvironment ? detail::ReadEnvString(j, ok) : std::string();
-            if (ok) v = s;
-            else cx.Problem("expected a text or {\"env\": NAME}");
-        } else if (!j.is_null()) cx.Problem("expected a text, got " + detail::TypeNameOf(j));
-    }
-    static Json Write(const std::string& v) { return v; }
-    static void Copy(const std::string& from, std::string& to, CloneContext&) { to = from; }
-};
-
-template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    using U = std::underlying_type_t<E>;
-    static void Read(const Json& j, E& v, ReadContext& cx) {
-        if constexpr (EnumNames<E>::defined) {
-            if (j.is_string()) {
-                for (auto& [value, name] : EnumNames<E>::names)
-                    if (j.get<std::string>() == name) {
-                        v = value;
-                        return;
-                    }
-                cx.Problem("unknown name '" + j.get<std::string>() + "'");
-                return;
-            }
-        }
-        U u = static_cast<U>(v);
-        FieldCodec<U>::Read(j, u, cx);
-        v = static_cast<E>(u);
-    }
-    static Json Write(E v) { return static_cast<U>(v); }
-    static void Copy(E from, E& to, CloneContext&) { to = from; }
-};
-
-namespace detail {
-template <class T, size_t N> struct FloatArrayCodec {
-    static void Read(const Json& j, T& v, ReadContext& cx) {
-        if (j.is_null()) return;
-        if (!j.is_array() || j.size() < 2 || j.size() > N) {
-            cx.Problem("expected an array of up to " + std::to_string(N) + " numbers");
-            return;
-        }
-        float* out = reinterpret_cast<float*>(&v);
-        for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) {
-                cx.Problem("expected numbers in the array");
-                return;
-            }
-            out[i] = j[i].get<float>();
-        }
-    }
-    static Json Write(const T& v) {
-        Json a = Json::array();
-        const float* in = reinterpret_cast<const float*>(&v);
-        for (size_t i = 0; i < N; ++i) a.push_back(FloatToJson(in[i]));
-        return a;
-    }
-    static void Copy(const T& from, T& to, CloneContext&) { to = from; }
-};
-} // namespace detail
-template <> struct FieldCodec<Vector2> : detail::FloatArrayCodec<Vector2, 2> {};
-template <> struct FieldCodec<Vector3> : detail::FloatArrayCodec<Vector3, 3> {};
-template <> struct FieldCodec<Color> : detail::FloatArrayCodec<Color, 4> {};
-
-template <class E> struct FieldCodec<std::vector<E>> {
-    static void Read(const Json& j, std::vector<E>& v, ReadContext& cx) {
-        if (j.is_null()) return;
-        if (!j.is_array()) {
-            cx.Problem("expected an array, got " + detail::TypeNameOf(j));
-            return;
-        }
-        v.clear();
-        v.reserve(j.size()); // references resolved later point into this storage: never regrow
-        for (size_t i = 0; i < j.size(); ++i) {
-            ReadContext inner = cx.Child(cx.where() + "[" + std::to_string(i) + "]");
-            inner.fixups = cx.fixups;
-            v.emplace_back();
-            FieldCodec<E>::Read(j[i], v.back(), inner);
-        }
-    }
-    static Json Write(const std::vector<E>& v) {
-        Json a = Json::array();
-        for (auto& e : v) a.push_back(FieldCodec<E>::Write(e));
-        return a;
-    }
-    static void Copy(const std::vector<E>& from, std::vector<E>& to, CloneContext& cx) {
-        to.clear();
-        to.resize(from.size());
-        for (size_t i = 0; i < from.size(); ++i) FieldCodec<E>::Copy(from[i], to[i], cx);
-    }
-};
-
-template <class T> struct FieldCodec<T, std::enable_if_t<Described<T>>> {
-    static void Read(const Json& j, T& v, ReadContext& cx) {
-        if (j.is_null()) return;
-        if (!j.is_object()) {
-            cx.Problem("expected an object, got " + detail::TypeNameOf(j));
-            return;
-        }
-        ReadFields(FieldsOf<T>(), j, &v, cx);
-    }
-    static Json Write(const T& v) { return WriteFields(FieldsOf<T>(), &v); }
-    static void Copy(const T& from, T& to, CloneContext& cx) { CopyFields(FieldsOf<T>(), &from, &to, cx); }
-};
-
-namespace detail {
-// Resolves "Path/From/Root" or "#id" once the tree exists; GameObject::GetComponent<T> otherwise.
-template <class T> bool AssignRef(Ref<T>& ref, GameObject* target);
-} // namespace detail
-
-template <class T> struct FieldCodec<Ref<T>> {
-    static void Read(const Json& j, Ref<T>& v, ReadContext& cx) {
-        if (j.is_null()) return;
-        if (!j.is_string()) {
-            cx.Problem("expected an object path, got " + detail::TypeNameOf(j));
-            return;
-        }
-        if (!cx.fixups) {
-            cx.Problem("object references are only allowed in scenes and prefabs");
-            return;
-        }
-        Ref<T>* field = &v;
-        cx.fixups->push_back({j.get<std::string>(), [field](GameObject* go) { return detail::AssignRef(*field, go); },
-                              cx.where()});
-    }
-    static Json Write(const Ref<T>&) { return nullptr; } // references are scene data, not record data
-    static void Copy(const Ref<T>& from, Ref<T>& to, CloneContext& cx) {
-        to.Reset(static_cast<T*>(cx.Map(from.RawTarget())));
-    }
-};
-
-template <class T> struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<ContentLoadable<std::remove_const_t<T>>>> {
-    using U = std::remove_const_t<T>;
-    static void Read(const Json& j, std::shared_ptr<T>& v, ReadContext& cx) {
-        if (j.is_null()) return;
-        if (!j.is_string()) {
-            cx.Problem("expected a content path, got " + detail::TypeNameOf(j));
-            return;
-        }
-        if (j.get<std::string>().empty()) return;
-        v = U::LoadContent(j.get<std::string>(), cx);
-    }
-    static Json Write(const std::shared_ptr<T>& v) {
-        if (!v) return nullptr;
-        return v->ContentPath();
-    }
-    static void Copy(const std::shared_ptr<T>& from, std::shared_ptr<T>& to, CloneContext&) { to = from; }
-};
+// A plain struct of N floats written as an array ([left, bottom, right, top]): specialise next to
+// the type, template <> struct FloatArrayField<SpriteBorder> : std::integral_constant<int, 4> {};
+template <class T> struct FloatArrayField : std::integral_constant<int, 0> {};
 
 } // namespace engine
 
-#include "engine/core/GameObject.h"
-
-template <class T> bool engine::detail::AssignRef(Ref<T>& ref, GameObject* target) {
-    if constexpr (std::is_same_v<T, GameObject>) {
-        ref.Reset(target);
-        return true;
-    } else {
-        T* c = target->GetComponent<T>();
-        ref.Reset(c);
-        return c != nullptr;
-    }
-}
-
 #define TESS_FIELDS_CAT2(a, b) a##b
 #define TESS_FIELDS_CAT(a, b) TESS_FIELDS_CAT2(a, b)
-#define TESS_FIELDS_N(...) TESS_FIELDS_N_(__VA_ARGS__, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
-#define TESS_FIELDS_N_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38, _39, _40, N, ...) N
-#include "engine/core/FieldsForEach.h"
+#define TESS_FIELDS_N(...)                                                                                   \
+    TESS_FIELDS_N_(__VA_ARGS__, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22,  \
+                   21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0)
+#define TESS_FIELDS_N_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, \
+                       _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36,  \
+                       _37, _38, _39, _40, N, ...)                                                           \
+    N
 
 // Declares the fields of a record, component or asset type, in declaration order.
-// Put it last in the class: it opens a public section.
-#define TESS_FIELDS(Type, ...)                                                                                    \
-public:                                                                                                          \
-    static void DescribeFields(::engine::FieldList<Type>& f) {                                                   \
-        using Self = Type;                                                                                       \
-        (void)sizeof(Self);                                                                                      \
-        TESS_FIELDS_CAT(TESS_FE_, TESS_FIELDS_N(__VA_ARGS__))(__VA_ARGS__)                                       \
+// Put it last in the class: it opens a public section. The requires clause keeps a derived class
+// without a TESS_FIELDS of its own from being taken for its base: it has no fields.
+#define TESS_FIELDS(Type, ...)                                                                               \
+public:                                                                                                      \
+    template <class Self>                                                                                    \
+    requires std::is_same_v<Self, Type>                                                                      \
+    static void DescribeFields(::engine::FieldList<Self>& f) {                                               \
+        TESS_FIELDS_CAT(TESS_FE_, TESS_FIELDS_N(__VA_ARGS__))(__VA_ARGS__)                                   \
     }
 
 // The same, for a type whose described base's fields come first.
-#define TESS_FIELDS_INHERIT(Type, Base, ...)                                                                      \
-public:                                                                                                          \
-    static void DescribeFields(::engine::FieldList<Type>& f) {                                                   \
-        using Self = Type;                                                                                       \
-        (void)sizeof(Self);                                                                                      \
-        f.template Inherit<Base>();                                                                              \
-        __VA_OPT__(TESS_FIELDS_CAT(TESS_FE_, TESS_FIELDS_N(__VA_ARGS__))(__VA_ARGS__))                           \
+#define TESS_FIELDS_INHERIT(Type, Base, ...)                                                                 \
+public:                                                                                                      \
+    template <class Self>                                                                                    \
+    requires std::is_same_v<Self, Type>                                                                      \
+    static void DescribeFields(::engine::FieldList<Self>& f) {                                               \
+        f.template Inherit<Base>();                                                                          \
+        __VA_OPT__(TESS_FIELDS_CAT(TESS_FE_, TESS_FIELDS_N(__VA_ARGS__))(__VA_ARGS__))                       \
     }

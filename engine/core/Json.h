@@ -6,7 +6,7 @@
 // an out-of-range number for an integer) leaves that field at its default and is not an error;
 // so does the content form {"env": NAME} for a text, which records never read.
 // Every JSON read in the game goes through Parse, which refuses nesting past MAX_DEPTH.
-#include "engine/core/Fields.h"
+#include "engine/core/FieldCodec.h"
 
 #include <stdexcept>
 #include <string>

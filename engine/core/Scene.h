@@ -61,9 +61,11 @@ public:
     // components can cancel their work; tests end with it.
     static void UnloadAll();
 
+    // The frame's last step (see Application.cpp): the scene load asked for in this frame.
+    static void RunPendingLoads();
+
 private:
     friend class Application;
-    static void RunPendingLoads();
     static bool LoadFromText(const std::string& text, const std::string& name, const std::string& where);
     static bool Install(std::unique_ptr<Scene> scene, std::vector<std::unique_ptr<GameObject>> roots);
     static void DestroyEverything();

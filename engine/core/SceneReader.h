@@ -12,7 +12,7 @@
 // Component fields are those the type declares (see Fields.h); references are object paths from
 // the root ("Canvas/Panel/Button") or "#id". Engine modules may claim extra object keys (the UI
 // toolkit's "rect").
-#include "engine/core/Fields.h"
+#include "engine/core/FieldCodec.h"
 
 #include <functional>
 #include <memory>

@@ -2,7 +2,8 @@
 // The registry of component and content-asset types, by name (as written in scene and asset
 // files) and by C++ type. Register once per type, in its .cpp:
 //   TESS_COMPONENT(GameManager)        TESS_ASSET(DialogueSO)
-#include "engine/core/Fields.h"
+// It brings the field codec (FieldCodec.h) and so the JSON library: include it in .cpp files only.
+#include "engine/core/FieldCodec.h"
 
 #include <functional>
 #include <memory>
@@ -43,7 +44,8 @@ public:
 };
 
 template <class T> bool RegisterComponent(const char* name) {
-    return TypeRegistry::Add(ComponentType{name, typeid(T), [] { return std::make_unique<T>(); }, &FieldsOf<T>(),
+    return TypeRegistry::Add(ComponentType{name, typeid(T), [] { return std::make_unique<T>(); },
+                                           &FieldsOf<T>(),
                                            [](Component* c) -> void* { return static_cast<T*>(c); }});
 }
 template <class T> bool RegisterAsset(const char* name) {
@@ -55,8 +57,9 @@ template <class T> bool RegisterAsset(const char* name) {
 
 #define TESS_REG_CAT2(a, b) a##b
 #define TESS_REG_CAT(a, b) TESS_REG_CAT2(a, b)
-#define TESS_COMPONENT(Type)                                                                                      \
-    [[maybe_unused]] static const bool TESS_REG_CAT(tessRegistered_, __COUNTER__) =                             \
+#define TESS_COMPONENT(Type)                                                                                 \
+    [[maybe_unused]] static const bool TESS_REG_CAT(tessRegistered_, __COUNTER__) =                          \
         ::engine::RegisterComponent<Type>(#Type)
-#define TESS_ASSET(Type)                                                                                          \
-    [[maybe_unused]] static const bool TESS_REG_CAT(tessRegistered_, __COUNTER__) = ::engine::RegisterAsset<Type>(#Type)
+#define TESS_ASSET(Type)                                                                                     \
+    [[maybe_unused]] static const bool TESS_REG_CAT(tessRegistered_, __COUNTER__) =                          \
+        ::engine::RegisterAsset<Type>(#Type)

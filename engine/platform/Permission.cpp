@@ -25,6 +25,8 @@ void deliverAnswers() {
     for (auto& [permission, done] : due)
         if (done) done(Permission::HasUserAuthorizedPermission(permission));
 }
+// Answers arrive in the frame after the request, as a system dialog's would.
+[[maybe_unused]] const bool STEP = Application::FillFrameStep(FrameStep::PermissionAnswers, &deliverAnswers);
 } // namespace
 
 bool Permission::HasUserAuthorizedPermission(std::string_view permission) {
@@ -32,11 +34,6 @@ bool Permission::HasUserAuthorizedPermission(std::string_view permission) {
 }
 
 void Permission::RequestUserPermission(std::string_view permission, std::function<void(bool)> done) {
-    static const bool hooked = [] {
-        Application::AddFrameHook(FramePhase::Events, deliverAnswers);
-        return true;
-    }();
-    (void)hooked;
     ++state().requests[std::string(permission)];
     state().answers.emplace_back(std::string(permission), std::move(done));
 }

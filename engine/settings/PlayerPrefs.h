@@ -13,8 +13,11 @@
 // The file opens lazily on first use, at DefaultPath() (missing folders are created private, 0700).
 // A file that is not a readable settings store (garbage, truncated, another program's database) is
 // renamed aside as "<file>.corrupt-<unix time>" with its bytes untouched, a warning is logged and
-// the store starts empty at the original path. When no file can be opened at all, the store works
-// in memory only and every Save() with changes logs a warning instead of claiming success.
+// the store starts empty at the original path. A store that can be read but not written (a
+// read-only file or folder, a full disk) is read as it stands, with a warning: the learner's
+// progress shows, the file is left untouched, and every Save() with changes logs a warning. When
+// no file can be opened at all, the store works in memory only and every Save() with changes
+// logs a warning instead of claiming success.
 //
 // Main thread only, like the rest of the game.
 #include <filesystem>

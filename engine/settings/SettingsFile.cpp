@@ -1,3 +1,5 @@
+// The settings store file on sqlite: opening with its fallbacks (a corrupt file set aside, a
+// store that cannot be written read as it stands), loading the values, and the one-transaction save.
 #include "engine/settings/SettingsFile.h"
 
 #include "engine/core/Log.h"
@@ -5,6 +7,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <ctime>
@@ -116,8 +119,27 @@ Attempt Load(sqlite3* db, Values& loaded) {
     return Refused(db, rc, "reading the settings");
 }
 
-Attempt TryOpen(const fs::path& file, SettingsFile::Impl& impl, Values& loaded) {
-    int rc = sqlite3_open_v2(file.c_str(), &impl.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+// Everything here only reads: a file that turns out not to be ours is left byte for byte.
+Attempt ReadStore(sqlite3* db, Values& loaded) {
+    std::vector<std::string> rows;
+    int rc = Query(db, "PRAGMA quick_check", rows);
+    if (rc != SQLITE_OK) return Refused(db, rc, "checking");
+    if (rows != std::vector<std::string>{"ok"})
+        return {Outcome::Corrupt, "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0])};
+
+    rows.clear();
+    if ((rc = Query(db, "SELECT type || ' ' || name FROM sqlite_schema", rows)) != SQLITE_OK)
+        return Refused(db, rc, "reading the schema");
+    bool hasKv = false;
+    for (const auto& r : rows)
+        hasKv = hasKv || r == "table kv";
+    if (hasKv && !KvTableHasOurShape(db)) return {Outcome::Corrupt, "the kv table has another shape"};
+    if (!hasKv && !rows.empty()) return {Outcome::Corrupt, "not a settings store (no kv table)"};
+    return hasKv ? Load(db, loaded) : Attempt{Outcome::Ok, ""};
+}
+
+Attempt Connect(const std::string& name, int flags, SettingsFile::Impl& impl) {
+    int rc = sqlite3_open_v2(name.c_str(), &impl.db, flags, nullptr);
     if (rc != SQLITE_OK) return Refused(impl.db, rc, "opening");
     sqlite3_extended_result_codes(impl.db, 1);
     // Rides out another instance's save (a few milliseconds) without stalling our frame loop for long.
@@ -125,32 +147,21 @@ Attempt TryOpen(const fs::path& file, SettingsFile::Impl& impl, Values& loaded) 
     // Closing a WAL database checkpoints and deletes the WAL; a file we end up setting aside must
     // keep its WAL as found. Checkpoints on close come back once the file has proved to be ours.
     sqlite3_db_config(impl.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return {Outcome::Ok, ""};
+}
 
-    // Everything up to Load only reads: a file that turns out not to be ours is left byte for byte.
-    std::vector<std::string> rows;
-    if ((rc = Query(impl.db, "PRAGMA quick_check", rows)) != SQLITE_OK)
-        return Refused(impl.db, rc, "checking");
-    if (rows != std::vector<std::string>{"ok"})
-        return {Outcome::Corrupt, "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0])};
-
-    rows.clear();
-    if ((rc = Query(impl.db, "SELECT type || ' ' || name FROM sqlite_schema", rows)) != SQLITE_OK)
-        return Refused(impl.db, rc, "reading the schema");
-    bool hasKv = false;
-    for (const auto& r : rows)
-        hasKv = hasKv || r == "table kv";
-    if (hasKv && !KvTableHasOurShape(impl.db)) return {Outcome::Corrupt, "the kv table has another shape"};
-    if (!hasKv && !rows.empty()) return {Outcome::Corrupt, "not a settings store (no kv table)"};
-    if (hasKv) {
-        Attempt loading = Load(impl.db, loaded);
-        if (loading.outcome != Outcome::Ok) return loading;
-    }
+Attempt TryOpen(const fs::path& file, SettingsFile::Impl& impl, Values& loaded) {
+    Attempt step = Connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, impl);
+    if (step.outcome != Outcome::Ok) return step;
+    // sqlite quietly opens a file it may not write for reading only; saves would then fail one by one.
+    if (sqlite3_db_readonly(impl.db, "main") == 1) return {Outcome::Failed, "the file is read-only"};
+    if ((step = ReadStore(impl.db, loaded)).outcome != Outcome::Ok) return step;
 
     // WAL plus a full sync per commit: a save is on disk when Save returns, and a kill mid-save
     // leaves the previous save intact.
-    rows.clear();
-    if ((rc = Query(impl.db, "PRAGMA journal_mode=WAL", rows)) != SQLITE_OK)
-        return Refused(impl.db, rc, "switching to WAL");
+    std::vector<std::string> rows;
+    int rc = Query(impl.db, "PRAGMA journal_mode=WAL", rows);
+    if (rc != SQLITE_OK) return Refused(impl.db, rc, "switching to WAL");
     if (rows != std::vector<std::string>{"wal"}) return {Outcome::Failed, "the file refuses WAL journaling"};
     const char* setup = "PRAGMA synchronous=FULL;"
                         "CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID;";
@@ -163,6 +174,44 @@ Attempt TryOpen(const fs::path& file, SettingsFile::Impl& impl, Values& loaded) 
         return Refused(impl.db, rc, "preparing statements");
     sqlite3_db_config(impl.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {Outcome::Ok, ""};
+}
+
+// The file as a sqlite URI with query parameters; the path is percent-encoded but for its
+// unreserved characters, so no '?', '#' or '%' in a folder name can change the meaning.
+std::string FileUri(const fs::path& file, const char* query) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string uri = "file:";
+    for (unsigned char c : fs::absolute(file).lexically_normal().string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            uri += static_cast<char>(c);
+        } else {
+            uri += '%';
+            uri += hex[c >> 4];
+            uri += hex[c & 15];
+        }
+    }
+    return uri + "?" + query;
+}
+
+// A store we may not write (a read-only file or folder, a full disk) is still the learner's: read
+// it as it stands, writing nothing. Saves that a killed run left in the WAL need a plain read-only
+// open, which reads the WAL through its shared-memory file; without a WAL the file is read as
+// immutable, which creates no file beside it. Each is tried when the other fails.
+std::unique_ptr<SettingsFile::Impl> OpenReadOnly(const fs::path& file, Values& loaded) {
+    std::error_code ec;
+    const bool walHoldsSaves = fs::file_size(file.string() + "-wal", ec) > 0 && !ec;
+    const char* plain = "mode=ro";
+    const char* immutable = "mode=ro&immutable=1";
+    for (const char* query : {walHoldsSaves ? plain : immutable, walHoldsSaves ? immutable : plain}) {
+        auto impl = std::make_unique<SettingsFile::Impl>();
+        Values read;
+        Attempt attempt = Connect(FileUri(file, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, *impl);
+        if (attempt.outcome == Outcome::Ok) attempt = ReadStore(impl->db, read);
+        if (attempt.outcome != Outcome::Ok) continue;
+        loaded = std::move(read);
+        return impl;
+    }
+    return nullptr;
 }
 
 // Moves an unreadable store (and its journal files, which belong to it) to "<file>.corrupt-<time>".
@@ -251,6 +300,16 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const fs::path& file, Values& l
         impl = std::make_unique<Impl>();
         attempt = TryOpen(file, *impl, loaded);
     }
+    if (attempt.outcome == Outcome::Failed && fs::is_regular_file(file)) {
+        impl.reset();
+        if (auto reader = OpenReadOnly(file, loaded)) {
+            Warn("cannot write settings file " + file.string() + " (" + attempt.reason +
+                 "); its settings are read, and saves will fail");
+            auto opened = std::unique_ptr<SettingsFile>(new SettingsFile(std::move(reader)));
+            opened->readOnlyReason_ = attempt.reason;
+            return opened;
+        }
+    }
     if (attempt.outcome != Outcome::Ok) {
         Warn("cannot open settings file " + file.string() + " (" + attempt.reason +
              "); settings are kept in memory only");
@@ -260,6 +319,11 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const fs::path& file, Values& l
 }
 
 bool SettingsFile::Write(bool clearAll, const std::set<std::string>& changed, const Values& values) {
+    if (ReadOnly()) {
+        Warn("Save failed: the settings file cannot be written (" + readOnlyReason_ + "); " +
+             std::to_string(changed.size()) + " changed keys are kept in memory only");
+        return false;
+    }
     sqlite3* db = impl_->db;
     auto fail = [&](const char* step) {
         std::string reason = sqlite3_errmsg(db);

@@ -34,8 +34,7 @@ State& S() {
     return state;
 }
 
-// Registered once at start-up; the frame loop keeps hooks across test resets.
-const int NETWORK_HOOK = Application::AddFrameHook(FramePhase::Network, [] { RunNetworkPhase(); });
+[[maybe_unused]] const bool STEP = Application::FillFrameStep(FrameStep::Network, &RunNetworkPhase);
 
 void RunDueTimers() {
     State& s = S();
@@ -66,7 +65,6 @@ void Post(std::function<void()> fn) {
 }
 
 int AddPoller(std::function<void()> poller) {
-    (void)NETWORK_HOOK;
     State& s = S();
     s.pollers.emplace_back(s.nextPollerId, std::move(poller));
     return s.nextPollerId++;

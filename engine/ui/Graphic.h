@@ -45,7 +45,7 @@ template <> struct EnumNames<ImageType> {
     static constexpr std::pair<ImageType, const char*> names[] = {{ImageType::Simple, "Simple"},
                                                                   {ImageType::Sliced, "Sliced"}};
 };
-template <> struct FieldCodec<SpriteBorder> : detail::FloatArrayCodec<SpriteBorder, 4> {};
+template <> struct FloatArrayField<SpriteBorder> : std::integral_constant<int, 4> {};
 
 class Image : public Graphic {
 public:

@@ -51,7 +51,7 @@ public:
     static const std::string& TextInput() { return frameText_; }
     static const std::vector<Key>& Keys() { return frameKeys_; }
 
-    // The frame loop's Events phase; tests normally let Application::Step call it.
+    // The frame's "input snapshot" step; tests normally let Application::Step call it.
     static void BeginFrame();
     static void Reset();
 

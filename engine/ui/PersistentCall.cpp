@@ -48,4 +48,12 @@ void FieldCodec<ClickEvent>::Read(const Json& j, ClickEvent& v, ReadContext& cx)
         if (!PersistentMethods::Find(call.method)) cx.Problem("unknown method '" + call.method + "'");
 }
 
+Json FieldCodec<ClickEvent>::Write(const ClickEvent& v) {
+    return FieldCodec<std::vector<PersistentCall>>::Write(v.persistentCalls);
+}
+
+void FieldCodec<ClickEvent>::Copy(const ClickEvent& from, ClickEvent& to, CloneContext& cx) {
+    FieldCodec<std::vector<PersistentCall>>::Copy(from.persistentCalls, to.persistentCalls, cx);
+}
+
 } // namespace engine

@@ -9,6 +9,7 @@
 // "GameObject.SetActive" is built in.
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
+#include "engine/core/GameObject.h"
 
 #include <charconv>
 #include <functional>
@@ -82,14 +83,11 @@ private:
     Event<> runtime_;
 };
 
+// Written as the array of its persistent calls; defined in PersistentCall.cpp.
 template <> struct FieldCodec<ClickEvent> {
     static void Read(const Json& j, ClickEvent& v, ReadContext& cx);
-    static Json Write(const ClickEvent& v) {
-        return FieldCodec<std::vector<PersistentCall>>::Write(v.persistentCalls);
-    }
-    static void Copy(const ClickEvent& from, ClickEvent& to, CloneContext& cx) {
-        FieldCodec<std::vector<PersistentCall>>::Copy(from.persistentCalls, to.persistentCalls, cx);
-    }
+    static Json Write(const ClickEvent& v);
+    static void Copy(const ClickEvent& from, ClickEvent& to, CloneContext& cx);
 };
 
 } // namespace engine

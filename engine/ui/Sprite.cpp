@@ -2,6 +2,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
+#include "engine/core/ReadContext.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

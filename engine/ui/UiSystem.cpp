@@ -1,6 +1,7 @@
-// The UI toolkit's place in the frame loop: the input snapshot at the start of the frame, click
-// dispatch after the per-frame callbacks (before tweens, so a click's tween starts this frame),
-// layout, then drawing.
+// The UI toolkit's steps of the frame (their order is the frame list in engine/core's
+// Application.cpp): the input snapshot at the start of the frame, click dispatch after the
+// per-frame callbacks and routines (before tweens, so a click's tween starts this frame), layout,
+// then drawing. The platform event pump, the frame's first step, is in PlatformEvents.cpp.
 #include "engine/core/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -11,15 +12,18 @@
 
 namespace engine {
 namespace {
-[[maybe_unused]] const bool hooked = [] {
-    Application::AddFrameHook(FramePhase::Events, [] { Input::BeginFrame(); });
-    Application::AddFrameHook(FramePhase::LateTick, [] { EventSystem::ProcessInput(); });
-    Application::AddFrameHook(FramePhase::LateTick, [] { Tweens::Tick(Time::deltaTime()); });
-    Application::AddFrameHook(FramePhase::Layout, [] { Canvas::ForceUpdateCanvases(); });
-    Application::AddFrameHook(FramePhase::Render, [] {
-        if (UiRenderer* r = UiRenderer::Current()) r->RenderFrame();
-    });
-    return true;
-}();
+void tickTweens() {
+    Tweens::Tick(Time::deltaTime());
+}
+void render() {
+    if (UiRenderer* r = UiRenderer::Current()) r->RenderFrame();
+}
+
+[[maybe_unused]] const bool STEPS =
+    Application::FillFrameStep(FrameStep::InputSnapshot, &Input::BeginFrame) &&
+    Application::FillFrameStep(FrameStep::Clicks, &EventSystem::ProcessInput) &&
+    Application::FillFrameStep(FrameStep::Tweens, &tickTweens) &&
+    Application::FillFrameStep(FrameStep::Layout, &Canvas::ForceUpdateCanvases) &&
+    Application::FillFrameStep(FrameStep::Render, &render);
 } // namespace
 } // namespace engine

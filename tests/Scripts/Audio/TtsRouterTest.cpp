@@ -5,6 +5,8 @@
 #include "Audio/TtsRouter.h"
 #include "Core/GameManager.h"
 
+#include <cmath>
+
 using namespace engine;
 using namespace ttstest;
 

@@ -14,6 +14,7 @@
 #include "engine/platform/Permission.h"
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using fakes::AsrReply;

@@ -8,6 +8,8 @@
 #include "Level1/SentenceSlotUI.h"
 #include "Level1/WordCardUI.h"
 
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/ui/UiRenderer.h"
 #include "tests/support/GameSceneTest.h"
@@ -125,6 +127,11 @@ inline std::vector<WordOption> AllWords() {
     return all;
 }
 
+// A second of silence, for records that come with a recorded clip.
+inline std::shared_ptr<engine::AudioClip> Clip(const std::string& name) {
+    return engine::AudioClip::Create(name, std::vector<float>(8000, 0.0f), 1, 8000);
+}
+
 class BuilderTest : public testsupport::GameSceneTest {
 protected:
     void SetUp() override {
@@ -168,6 +175,21 @@ protected:
     }
     bool VerifyEnabled() const { return builder->VerifyButton()->interactable; }
     std::string VerifyText() const { return builder->VerifyButtonText()->text; }
+
+    // What the speech facade was asked to say, in order ("" for a blank text), read from its
+    // log: the scene's game manager has no speech client, so every Speak names its text.
+    static std::vector<std::string> Spoken(const engine::LogCapture& log) {
+        static const std::string unavailable = "[TtsRouter] Volcengine TTS unavailable for: \"";
+        std::vector<std::string> out;
+        for (const auto& line : log.Lines()) {
+            if (line.text.starts_with(unavailable))
+                out.push_back(
+                    line.text.substr(unavailable.size(), line.text.size() - unavailable.size() - 1));
+            else if (line.text.starts_with("[TtsRouter] Speak called with empty text"))
+                out.emplace_back();
+        }
+        return out;
+    }
 
     // Draws the next frame in software and writes it under build/screenshots.
     static void Screenshot(const std::string& name) {

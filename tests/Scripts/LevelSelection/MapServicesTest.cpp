@@ -5,6 +5,7 @@
 #include "Audio/VolcengineTtsManager.h"
 #include "Common/DeepSeekChatManager.h"
 #include "Core/GameManager.h"
+#include "engine/core/Json.h"
 
 #include "tests/support/GameSceneTest.h"
 

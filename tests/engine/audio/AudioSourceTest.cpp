@@ -99,7 +99,7 @@ TEST_F(AudioSourceTest, DestroyingAPlayingSourceIsSafe) {
     src->clip = ConstantClip(1.0f, 16000);
     src->Play();
     GameObject::Destroy(&src->gameObject());
-    Frames(200, 0.01f); // the frame hook must not touch the freed source
+    Frames(200, 0.01f); // the frame's step must not touch the freed source
     SUCCEED();
 }
 

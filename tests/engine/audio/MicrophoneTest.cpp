@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 
 using namespace engine;

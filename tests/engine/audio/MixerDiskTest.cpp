@@ -7,6 +7,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 

@@ -6,6 +6,7 @@
 #include "tests/engine/ui/UiTest.h"
 
 #include <SDL_image.h>
+#include <cstring>
 #include <filesystem>
 
 namespace uitest {
