@@ -4,6 +4,7 @@
 #include "Common/HighlightGuide.h"
 #include "Common/UIGuideOverlay.h"
 
+#include "engine/core/Json.h"
 #include "engine/ui/Button.h"
 #include "tests/support/GameSceneTest.h"
 
