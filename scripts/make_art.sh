@@ -4,7 +4,7 @@
 set -eu
 . "$(dirname "$0")/lib/render_svg.sh"
 
-# person <file> <skin> <hair colour> <hair: long|short|bun|grey> <top colour> <lower colour> <lower: skirt|trousers>
+# person <file> <skin> <hair colour> <hair: long|short|bun|grey> <top colour> <lower colour> <lower: skirt|trousers|bare>
 person() {
     case "$4" in
     long) hair="<path d='M78 92 Q128 30 178 92 L186 232 Q128 250 70 232 Z' fill='$3'/>" ;;
@@ -12,7 +12,9 @@ person() {
     bun) hair="<circle cx='128' cy='52' r='22' fill='$3'/><path d='M82 104 Q128 44 174 104 Q170 70 128 64 Q86 70 82 104 Z' fill='$3'/>" ;;
     grey) hair="<path d='M84 100 Q128 52 172 100 Q166 80 128 74 Q90 80 84 100 Z' fill='$3'/>" ;;
     esac
-    if [ "$7" = skirt ]; then
+    if [ "$7" = bare ]; then
+        lower="<path d='M92 262 L164 262 L162 292 L94 292 Z' fill='$6'/><rect x='98' y='290' width='18' height='78' fill='$2'/><rect x='140' y='290' width='18' height='78' fill='$2'/>"
+    elif [ "$7" = skirt ]; then
         lower="<path d='M92 262 L164 262 L184 318 L72 318 Z' fill='$6'/><rect x='98' y='318' width='18' height='50' fill='$2'/><rect x='140' y='318' width='18' height='50' fill='$2'/>"
     else
         lower="<path d='M92 262 L164 262 L166 368 L134 368 L128 300 L122 368 L90 368 Z' fill='$6'/>"
@@ -73,33 +75,154 @@ render ui/summary_sentence_card.png 64 64 <<'SVG'
 SVG
 # border 22
 
-# Dress-up: a base figure and light layers of the same size, which the game tints.
-person level2/aunt_lin_base.png "$SKIN" "$SKIN" grey '#eeeeee' '#eeeeee' trousers
-render level2/hair_long.png 256 384 <<'SVG'
-<path d='M78 92 Q128 30 178 92 L186 232 Q128 250 70 232 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
-<path d='M86 100 Q128 56 170 100 L170 200 Q128 156 86 200 Z' fill='none'/>
+# The learner, as a speaker of the dialogues (drawn facing the other way by the game).
+person people/learner.png "$SKIN" '#6b4a2e' short '#5aa36a' '#4a5a7a' trousers
+
+# Dress-up: a base figure with bare legs, and light layers of the same size, which the game
+# tints. The long hair leaves the face free; the base's hair is her skin, so the head is bare.
+person level2/aunt_lin_base.png "$SKIN" "$SKIN" grey '#eeeeee' '#f6f6f6' bare
+LONG_HAIR="<path fill-rule='evenodd' d='M78 92 Q128 30 178 92 L186 232 Q128 250 70 232 Z M83 100 Q128 82 173 100 A46 46 0 0 1 142 151.8 L142 182 L114 182 L114 151.8 A46 46 0 0 1 83 100 Z'"
+SHORT_HAIR="<path d='M80 112 Q128 36 176 112 Q172 70 128 60 Q84 70 80 112 Z'"
+SHIRT="<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z'/><rect x='64' y='180' width='22' height='82' rx='11'/><rect x='170' y='180' width='22' height='82' rx='11'/>"
+SHIRT_LINES="<path d='M112 168 L128 190 L144 168' fill='none'/><line x1='128' y1='190' x2='128' y2='262'/>"
+TSHIRT="<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z'/><rect x='66' y='180' width='22' height='36' rx='8'/><rect x='168' y='180' width='22' height='36' rx='8'/>"
+TSHIRT_LINES="<path d='M114 170 Q128 182 142 170' fill='none'/>"
+SKIRT="<path d='M92 262 L164 262 L184 318 L72 318 Z'/>"
+TROUSERS="<path d='M92 262 L164 262 L166 368 L134 368 L128 300 L122 368 L90 368 Z'/>"
+LAYER="fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'"
+render level2/hair_long.png 256 384 <<SVG
+$LONG_HAIR $LAYER/>
 SVG
-render level2/hair_short.png 256 384 <<'SVG'
-<path d='M80 112 Q128 36 176 112 Q172 70 128 60 Q84 70 80 112 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+render level2/hair_short.png 256 384 <<SVG
+$SHORT_HAIR $LAYER/>
 SVG
-render level2/upper_shirt.png 256 384 <<'SVG'
-<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
-<rect x='64' y='180' width='22' height='82' rx='11' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
-<rect x='170' y='180' width='22' height='82' rx='11' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
-<path d='M112 168 L128 190 L144 168' fill='none' stroke='#bdbdbd' stroke-width='3'/>
-<line x1='128' y1='190' x2='128' y2='262' stroke='#bdbdbd' stroke-width='3'/>
+render level2/upper_shirt.png 256 384 <<SVG
+<g $LAYER>$SHIRT $SHIRT_LINES</g>
 SVG
-render level2/upper_tshirt.png 256 384 <<'SVG'
-<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
-<rect x='66' y='180' width='22' height='36' rx='8' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
-<rect x='168' y='180' width='22' height='36' rx='8' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
-<path d='M114 170 Q128 182 142 170' fill='none' stroke='#bdbdbd' stroke-width='3'/>
+render level2/upper_tshirt.png 256 384 <<SVG
+<g $LAYER>$TSHIRT $TSHIRT_LINES</g>
 SVG
-render level2/lower_short_skirt.png 256 384 <<'SVG'
-<path d='M92 262 L164 262 L184 318 L72 318 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+render level2/lower_short_skirt.png 256 384 <<SVG
+<g $LAYER>$SKIRT</g>
 SVG
-render level2/lower_trousers.png 256 384 <<'SVG'
-<path d='M92 262 L164 262 L166 368 L134 368 L128 300 L122 368 L90 368 Z' fill='#f4f4f4' stroke='#bdbdbd' stroke-width='3'/>
+render level2/lower_trousers.png 256 384 <<SVG
+<g $LAYER>$TROUSERS</g>
+SVG
+
+# The style cards' small pictures: the layer in a neutral ink on a faint figure, cropped to it.
+# card <file> <viewBox x y size> (SVG body on stdin, in the figure's coordinates)
+card() {
+    {
+        printf '<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="%s %s %s %s">\n' "$2" "$3" "$4" "$4"
+        cat
+        printf '</svg>\n'
+    } >"$TMP/card.svg"
+    rsvg-convert -w 128 -h 128 -o "$OUT/$1" "$TMP/card.svg"
+}
+GHOST_HEAD="<circle cx='128' cy='108' r='46' fill='#e9e2da'/>"
+GHOST_BODY="<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z' fill='#e9e2da'/>"
+INK="fill='#7d8aa0' stroke='#4f5a6e' stroke-width='3'"
+card level2/card_hair_long.png 48 24 160 <<SVG
+$LONG_HAIR $INK/>$GHOST_HEAD<path d='M83 100 Q128 82 173 100 Q162 62 128 58 Q94 62 83 100 Z' fill='#7d8aa0'/>
+SVG
+card level2/card_hair_short.png 48 24 160 <<SVG
+$GHOST_HEAD$SHORT_HAIR $INK/>
+SVG
+card level2/card_upper_shirt.png 40 140 176 <<SVG
+<g $INK>$SHIRT $SHIRT_LINES</g>
+SVG
+card level2/card_upper_tshirt.png 40 140 176 <<SVG
+<g $INK>$TSHIRT $TSHIRT_LINES</g>
+SVG
+card level2/card_lower_short_skirt.png 48 236 160 <<SVG
+<g $INK>$SKIRT</g>
+SVG
+card level2/card_lower_trousers.png 48 236 160 <<SVG
+<g $INK>$TROUSERS</g>
+SVG
+
+# The dress-up card frames (plain, chosen, right, wrong), tabs and the chosen colour's tick.
+frame() {
+    render "level2/$1" 160 200 <<SVG
+<rect x='5' y='5' width='150' height='190' rx='18' fill='$2' stroke='$3' stroke-width='$4'/>
+SVG
+}
+frame frame_normal.png '#ffffff' '#c9ced6' 4
+frame frame_selected.png '#eef5ff' '#3f7fd9' 8
+frame frame_right.png '#eefaf0' '#3fae5a' 8
+frame frame_wrong.png '#fff0f0' '#d9493f' 8
+render level2/tab_normal.png 220 80 <<'SVG'
+<rect x='3' y='3' width='214' height='74' rx='22' fill='#e6ebf2' stroke='#b8c2d0' stroke-width='3'/>
+SVG
+render level2/tab_selected.png 220 80 <<'SVG'
+<rect x='4' y='4' width='212' height='72' rx='22' fill='#dcebff' stroke='#3f7fd9' stroke-width='6'/>
+SVG
+render level2/tick.png 64 64 <<'SVG'
+<circle cx='32' cy='32' r='28' fill='#3fae5a' stroke='#ffffff' stroke-width='4'/>
+<path d='M18 33 L28 43 L46 22' fill='none' stroke='#ffffff' stroke-width='7' stroke-linecap='round' stroke-linejoin='round'/>
+SVG
+render level2/figure_stage.png 340 520 <<'SVG'
+<rect x='4' y='4' width='332' height='512' rx='28' fill='#fffaf0' stroke='#e3d6bd' stroke-width='4'/>
+<ellipse cx='170' cy='470' rx='120' ry='22' fill='#efe3cc'/>
+SVG
+render level2/clue_card.png 760 110 <<'SVG'
+<rect x='3' y='3' width='754' height='104' rx='24' fill='#fff7df' stroke='#e9c46a' stroke-width='4'/>
+SVG
+render level2/detail_popup.png 540 260 <<'SVG'
+<rect x='3' y='3' width='534' height='254' rx='22' fill='#ffffff' stroke='#e9c46a' stroke-width='4'/>
+SVG
+render level2/category_panel.png 760 186 <<'SVG'
+<rect x='2' y='2' width='756' height='182' rx='18' fill='#f7f9fc' stroke='#dbe1ea' stroke-width='3'/>
+SVG
+
+# The dialogue: the panel, the speech bubbles of the other speaker and of the learner, the
+# answer button, and the line's icon buttons.
+render ui/dialogue_panel.png 1040 620 <<'SVG'
+<rect x='4' y='4' width='1032' height='612' rx='30' fill='#fdfbf6' stroke='#d9cfbf' stroke-width='5'/>
+SVG
+render ui/bubble.png 780 158 <<'SVG'
+<rect x='14' y='3' width='763' height='152' rx='26' fill='#ffffff' stroke='#c9d3e0' stroke-width='3'/>
+<path d='M16 30 L2 44 L16 56 Z' fill='#ffffff' stroke='#c9d3e0' stroke-width='3' stroke-linejoin='round'/>
+<rect x='15' y='30' width='6' height='26' fill='#ffffff'/>
+SVG
+render ui/bubble_learner.png 780 158 <<'SVG'
+<rect x='3' y='3' width='763' height='152' rx='26' fill='#e4f4e6' stroke='#9fcfa8' stroke-width='3'/>
+<path d='M764 30 L778 44 L764 56 Z' fill='#e4f4e6' stroke='#9fcfa8' stroke-width='3' stroke-linejoin='round'/>
+<rect x='759' y='30' width='6' height='26' fill='#e4f4e6'/>
+SVG
+render ui/choice_button.png 370 110 <<'SVG'
+<rect x='3' y='3' width='364' height='104' rx='22' fill='#ffffff' stroke='#5aa36a' stroke-width='4'/>
+SVG
+render ui/choice_indicator.png 370 110 <<'SVG'
+<rect x='3' y='3' width='364' height='104' rx='22' fill='none' stroke='#f0b63a' stroke-width='8'/>
+<circle cx='340' cy='28' r='16' fill='#f0b63a'/>
+<path d='M332 28 L338 34 L349 21' fill='none' stroke='#ffffff' stroke-width='5' stroke-linecap='round' stroke-linejoin='round'/>
+SVG
+render icons/speak.png 96 96 <<'SVG'
+<circle cx='48' cy='48' r='44' fill='#4a90d9'/>
+<path d='M24 40 H36 L52 26 V70 L36 56 H24 Z' fill='#ffffff'/>
+<path d='M60 36 Q70 48 60 60 M66 28 Q82 48 66 68' fill='none' stroke='#ffffff' stroke-width='5' stroke-linecap='round'/>
+SVG
+render icons/speed.png 96 96 <<'SVG'
+<circle cx='48' cy='48' r='44' fill='#f0b63a'/>
+SVG
+render icons/translate.png 96 96 <<'SVG'
+<circle cx='48' cy='48' r='44' fill='#7fae5a'/>
+<path d='M24 30 H50 M37 24 V30 M28 48 Q40 44 46 30 M32 36 Q38 48 50 52' fill='none' stroke='#ffffff' stroke-width='5' stroke-linecap='round'/>
+<path d='M52 74 L62 46 L72 74 M56 66 H68' fill='none' stroke='#ffffff' stroke-width='5' stroke-linecap='round' stroke-linejoin='round'/>
+SVG
+render icons/details.png 96 96 <<'SVG'
+<rect x='10' y='10' width='76' height='76' rx='18' fill='#e9c46a'/>
+<rect x='26' y='30' width='44' height='7' rx='3' fill='#ffffff'/><rect x='26' y='45' width='44' height='7' rx='3' fill='#ffffff'/><rect x='26' y='60' width='30' height='7' rx='3' fill='#ffffff'/>
+SVG
+render icons/collapse.png 96 96 <<'SVG'
+<circle cx='48' cy='48' r='40' fill='#d9493f'/>
+<path d='M32 32 L64 64 M64 32 L32 64' stroke='#ffffff' stroke-width='9' stroke-linecap='round'/>
+SVG
+render icons/reset.png 96 96 <<'SVG'
+<circle cx='48' cy='48' r='44' fill='#8a94a6'/>
+<path d='M68 40 A22 22 0 1 0 70 56' fill='none' stroke='#ffffff' stroke-width='8' stroke-linecap='round'/>
+<path d='M72 24 L72 44 L52 44 Z' fill='#ffffff'/>
 SVG
 
 # Level 3: the street and the speech bubbles.

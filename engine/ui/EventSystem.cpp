@@ -16,6 +16,7 @@ struct PointerState {
     Ref<GameObject> press, raw, down, drag;
     Vector2 pressPosition, last;
     const Camera* camera = nullptr;
+    bool dragging = false; // moved past the threshold over a drag handler
 };
 std::map<int, PointerState>& pointers() {
     static std::map<int, PointerState> p;
@@ -79,7 +80,16 @@ void onMove(int id, Vector2 pos) {
     auto it = pointers().find(id);
     if (it == pointers().end()) return;
     PointerState& s = it->second;
-    if (auto* h = handlerOn<DragHandler>(s.drag.Get())) h->OnDrag(makeData(id, pos, s));
+    DragHandler* h = handlerOn<DragHandler>(s.drag.Get());
+    if (!h) return;
+    if (!s.dragging) {
+        // A wobble of the finger is still a tap; past the threshold the press becomes a drag and
+        // no longer clicks what it began on (scrolling a list never presses one of its buttons).
+        if ((pos - s.pressPosition).Length() < EventSystem::DRAG_THRESHOLD) return;
+        s.dragging = true;
+        s.press.Reset();
+    }
+    h->OnDrag(makeData(id, pos, s)); // the first drag carries the whole way from the press
     s.last = pos;
 }
 

@@ -9,7 +9,9 @@
 //
 // Clicks: a press goes to the topmost listed element and from there up to the nearest object
 // with a PointerClickHandler; the click fires on release when the release finds the same
-// handler. The dispatch runs after the per-frame callbacks of the frame, so a popup that closes
+// handler. A press over a drag handler (a scroll view) that moves DRAG_THRESHOLD pixels or more
+// from where it began becomes a drag: the handler gets OnDrag from then on and the press clicks
+// nothing. The dispatch runs after the per-frame callbacks of the frame, so a popup that closes
 // on a press outside it (Input::TryGetPressPosition in Update) sees the press first.
 #include "engine/core/Math.h"
 
@@ -76,6 +78,7 @@ public:
 
 class EventSystem {
 public:
+    static constexpr float DRAG_THRESHOLD = 10; // screen pixels
     static std::vector<RaycastResult> RaycastAll(Vector2 screenPoint);
     // Runs this frame's pointer events through the hit test (the frame loop calls it).
     static void ProcessInput();

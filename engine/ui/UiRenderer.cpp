@@ -301,7 +301,12 @@ struct UiRenderer::Impl {
         SDL_SetTextureAlphaMod(tex, static_cast<Uint8>(std::lround(Clamp01(color.a) * 255)));
         float cx = (c[0].x + c[2].x) / 2, cy = (c[0].y + c[2].y) / 2;
         SDL_FRect dest{cx - w / 2, cy - hgt / 2, w, hgt};
-        double angle = std::atan2(c[3].y - c[0].y, c[3].x - c[0].x) * 180.0 / 3.14159265358979;
+        // A mirrored quad's bottom edge runs backwards; the horizontal flip does the mirroring,
+        // so the angle is that of the edge as it would run unmirrored (else a mirror turns into
+        // a half turn plus a flip: the picture upside down).
+        const float ex = flipped ? c[0].x - c[3].x : c[3].x - c[0].x;
+        const float ey = flipped ? c[0].y - c[3].y : c[3].y - c[0].y;
+        double angle = std::atan2(ey, ex) * 180.0 / 3.14159265358979;
         if (!flipped && std::fabs(angle) < 1e-3)
             SDL_RenderCopyF(renderer, tex, nullptr, &dest);
         else

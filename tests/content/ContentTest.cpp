@@ -12,6 +12,7 @@
 #include "Data/VocabularySO.h"
 #include "Level1/Level1Manager.h"
 #include "Level1/SentenceBuilder.h"
+#include "Level2/DressUpController.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Content.h"
@@ -26,6 +27,7 @@
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 using namespace engine;
@@ -288,6 +290,48 @@ TEST_F(ContentTest, TheDressUpAnswerCanBePicked) {
             EXPECT_TRUE(colours.count(*colour)) << *colour;
         EXPECT_FALSE(d->clueDetails.empty());
     }
+}
+
+// The shipped dress-up: a figure layer for every category the answer judges, no tab button past
+// the last tab, each option with its small card picture and its full-size layer, and a figure
+// that no layout group moves (its shake must show).
+TEST_F(ContentTest, TheDressUpSceneDressesEveryAnswerCategory) {
+    ReadContext cx("content", ReadContext::Mode::Quiet);
+    Json scene = Json::parse(Content::ReadText("scenes/Level2Scene.json").value_or("{}"));
+    Json controller;
+    std::function<void(const Json&, const std::string&, bool)> walk =
+        [&](const Json& o, const std::string& path, bool underLayout) {
+            bool layout = underLayout;
+            for (auto& c : o.value("components", Json::array())) {
+                if (c["type"] == "DressUpController") controller = c;
+                if (c["type"] == "HorizontalLayoutGroup" || c["type"] == "VerticalLayoutGroup") layout = true;
+            }
+            const std::string here = path.empty() ? o.value("name", "") : path + "/" + o.value("name", "");
+            if (here.ends_with("/Figure")) EXPECT_FALSE(underLayout) << here << " sits under a layout group";
+            for (auto& child : o.value("children", Json::array()))
+                walk(child, here, layout);
+        };
+    for (auto& root : scene["objects"])
+        walk(root, "", false);
+    ASSERT_TRUE(controller.is_object()) << "no dress-up in Level2Scene";
+
+    std::set<std::string> layers;
+    for (auto& entry : controller["_layerImages"])
+        layers.insert(entry.value("categoryKey", ""));
+    for (const char* category : DressUpController::ANSWER_CATEGORIES)
+        EXPECT_TRUE(layers.count(category)) << "no figure layer for " << category;
+
+    auto config = AssetDatabase::Load<DressUpConfigSO>(controller["_dressUp"].get<std::string>(), cx);
+    ASSERT_NE(config, nullptr);
+    EXPECT_LE(controller["_tabButtons"].size(), config->tabs.size()) << "a tab button past the last tab";
+    for (auto& tab : config->tabs)
+        for (auto& category : tab.categories)
+            for (auto& option : category.options) {
+                SCOPED_TRACE(option.key);
+                ASSERT_NE(option.sprite, nullptr);
+                ASSERT_NE(option.previewSprite, nullptr);
+                EXPECT_NE(option.sprite->ContentPath(), option.previewSprite->ContentPath());
+            }
 }
 
 // Tone marks are precomposed letters: no tone numbers, no combining accents.

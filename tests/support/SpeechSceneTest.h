@@ -1,66 +1,97 @@
 #pragma once
-// Fixture for playing the game's scenes with speech: GameSceneTest plus a loopback fake of the
-// cloud speech service (real TLS, real MP3 replies), the client's credentials in the environment
-// (or none, for a run without speech), and a private cache folder for the temporary clips. The
-// texts the game asked to have spoken are read back from the fake's requests.
+// Fixture for playing the shipped scenes with the cloud speech on a loopback fake: the game's
+// scene fixture (store, content, null audio, input), the speech credentials in the environment
+// (the map scene's client reads them when it loads), the vendor host aimed at a TLS fake that
+// answers every request with a real 1.5 s MP3 tone, and a private cache for the clip files.
+// Link tess_fakes. Secrets never reach a log line, whatever the test did. The texts the game asked
+// to have spoken are read back from the fake's requests (SpokenTexts).
+#include "engine/core/Log.h"
+#include "tests/fakes/FakeHttpsServer.h"
 #include "tests/fakes/FakeTtsService.h"
 #include "tests/fakes/NetTestEnv.h"
 #include "tests/support/GameSceneTest.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace testsupport {
 
 class SpeechSceneTest : public GameSceneTest {
 protected:
+    static constexpr const char* TTS_HOST = "openspeech.bytedance.com";
+    static constexpr const char* TTS_KEY = "vk-scene-7d1f0c22b9e4a5318c6d";
+    static constexpr const char* KEY_VARIABLES[] = {"TESSARYN_TTS_API_KEY", "TESSARYN_TTS_APP_ID",
+                                                    "TESSARYN_TTS_ACCESS_KEY"};
+    // Game time in exact binary steps, so that 1.7 s after a start falls on a known frame.
+    static constexpr float STEP = 1.0f / 64;
+
     void SetUp() override {
         GameSceneTest::SetUp();
-        std::filesystem::create_directories(dir.Path() / "cache");
         setenv("XDG_CACHE_HOME", (dir.Path() / "cache").c_str(), 1);
         SetCredentials(true);
-        server.Handle([this](fakes::FakeHttpExchange& ex) { fakes::ServeTtsMp3(ex, tone_); });
         env_ = std::make_unique<fakes::NetTestEnv>(
-            std::vector<std::pair<std::string, int>>{{fakes::TTS_HOST, server.Port()}});
+            std::vector<std::pair<std::string, int>>{{TTS_HOST, server.Port()}});
+        ServeTone();
     }
     void TearDown() override {
-        GameSceneTest::TearDown();
-        env_.reset();
+        EXPECT_EQ(log.All().find(TTS_KEY), std::string::npos) << "a credential reached the log";
         SetCredentials(false);
-        unsetenv("XDG_CACHE_HOME");
+        env_.reset();
+        GameSceneTest::TearDown();
     }
 
-    // The credentials the shipped scenes' speech client reads when it is created.
+    // Before the map scene loads: with or without the speech credentials.
     static void SetCredentials(bool present) {
-        const std::pair<const char*, const std::string*> vars[] = {
-            {"TESSARYN_TTS_API_KEY", &fakes::TTS_API_KEY},
-            {"TESSARYN_TTS_APP_ID", &fakes::TTS_APP_ID},
-            {"TESSARYN_TTS_ACCESS_KEY", &fakes::TTS_ACCESS_KEY}};
-        for (auto& [name, value] : vars) {
-            if (present)
-                setenv(name, value->c_str(), 1);
-            else
-                unsetenv(name);
-        }
+        for (const char* name : KEY_VARIABLES)
+            unsetenv(name);
+        if (present) setenv("TESSARYN_TTS_API_KEY", TTS_KEY, 1);
     }
 
-    // Every text the fake was asked to speak so far, in order; waits (in real time, stepping
-    // frames) until at least `atLeast` have arrived.
+    static std::vector<std::uint8_t> ReadAudio(const std::string& name) {
+        return fakes::ReadAudioFixture(name);
+    }
+    // The service's reply: the MP3 in a few base64 events, then the end marker.
+    static void ServeMp3(fakes::FakeHttpExchange& ex, const std::vector<std::uint8_t>& mp3, int pieces = 3) {
+        fakes::ServeTtsMp3(ex, mp3, pieces);
+    }
+    void ServeTone() {
+        server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
+    }
+    // Steps frames of STEP with real time between them (the fake answers on its own thread)
+    // until done() holds; false after `realLimit` of wall time.
+    bool PumpUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds realLimit = std::chrono::seconds(20)) {
+        const auto end = std::chrono::steady_clock::now() + realLimit;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            Frames(1, STEP);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
+    // Every text the fake was asked to speak so far, in order, once at least `atLeast` requests
+    // have arrived (or 10 s of wall time have passed).
     std::vector<std::string> SpokenTexts(size_t atLeast = 0) {
-        fakes::PumpUntil([&] { return server.Requests().size() >= atLeast; }, std::chrono::seconds(10));
+        PumpUntil([&] { return server.Requests().size() >= atLeast; }, std::chrono::seconds(10));
         std::vector<std::string> texts;
         for (const auto& request : server.Requests())
             texts.push_back(fakes::TtsRequestText(request));
         return texts;
     }
 
+    const std::vector<std::uint8_t> tone = ReadAudio("tone_1500ms_24k.mp3");
     fakes::FakeHttpsServer server;
-
-private:
     std::unique_ptr<fakes::NetTestEnv> env_;
-    const std::vector<std::uint8_t> tone_ = fakes::ReadAudioFixture("tone_1500ms_24k.mp3");
+    engine::LogCapture log;
 };
 
 } // namespace testsupport

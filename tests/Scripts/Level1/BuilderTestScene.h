@@ -28,6 +28,8 @@ struct BuilderOptions {
     bool gameManager = true;   // a game manager (no speech client: Speak logs what it would say)
     bool speechClient = false; // the cloud speech client on the game manager (no credentials)
     float canvasScale = 1;
+    bool builderLayout = false; // a vertical layout group on the builder's own object
+    bool templates = true;      // the slot and card templates
 };
 
 inline std::string BuilderScene(const BuilderOptions& o = {}) {
@@ -36,10 +38,8 @@ inline std::string BuilderScene(const BuilderOptions& o = {}) {
         R"({"type": "SentenceBuilder", "_questionTitle": ")" + b + R"(/Title",
         "_illustrationImage": ")" +
         b + R"(/Illustration", "_slotsContainer": ")" + b + R"(/Slots",
-        "_slotPrefab": "prefabs/SentenceSlot.json", "_wordBankContainer": ")" +
-        b + R"(/WordBankContainer",
-        "_wordCardPrefab": "prefabs/WordCard.json", "_verifyButton": ")" +
-        b + R"(/Verify",
+        "_wordBankContainer": ")" +
+        b + R"(/WordBankContainer", "_verifyButton": ")" + b + R"(/Verify",
         "_verifyButtonImage": ")" +
         b + R"(/Verify", "_verifyButtonText": ")" + b + R"(/Verify/Label",
         "_verifySprite": "sprites/ui/button_green.png", "_nextSprite": "sprites/ui/button_blue.png",
@@ -49,8 +49,13 @@ inline std::string BuilderScene(const BuilderOptions& o = {}) {
         b + R"(/SpeakPanel/Speed", "_speedButtonLabel": ")" + b + R"(/SpeakPanel/Speed/Label",
         "_speakButton": ")" +
         b + R"(/SpeakPanel/Speak")" +
-        (o.feedback ? R"(, "_feedbackPanel": ")" + b + R"(/Feedback")" : std::string()) + "}";
+        (o.feedback ? R"(, "_feedbackPanel": ")" + b + R"(/Feedback")" : std::string()) +
+        (o.templates
+             ? R"(, "_slotPrefab": "prefabs/SentenceSlot.json", "_wordCardPrefab": "prefabs/WordCard.json")"
+             : "") +
+        "}";
     std::string components = builder;
+    if (o.builderLayout) components += R"(, {"type": "VerticalLayoutGroup", "spacing": 10})";
     if (o.owl)
         components += R"(, {"type": "OwlJumpAnimation", "_owlPrefab": "prefabs/Owl.json")" +
                       (o.owlFields.empty() ? std::string() : ", " + o.owlFields) + "}";
@@ -65,7 +70,7 @@ inline std::string BuilderScene(const BuilderOptions& o = {}) {
           {"name": "Builder", "rect": {"stretch": true}, "components": [)" +
            components + R"(], "children": [
             {"name": "Title", "rect": {"pos": [0, 300], "size": [900, 50]},
-             "components": [{"type": "Label", "fontSize": 32, "alignment": "MiddleCenter"}]},
+             "components": [{"type": "Label", "fontSize": 32, "alignment": "MiddleCenter", "color": [0.16, 0.32, 0.5, 1]}]},
             {"name": "Illustration", "rect": {"pos": [-500, 60], "size": [200, 300]}, "components": [{"type": "Image"}]},
             {"name": "Slots", "rect": {"pos": [60, 40], "size": [900, 170]},
              "components": [{"type": "HorizontalLayoutGroup", "spacing": 24, "childAlignment": "MiddleCenter"}],

@@ -26,7 +26,6 @@ namespace level1test {
 
 inline constexpr const char* BUILDER = "Canvas/SentenceBuilder";
 inline constexpr const char* GUIDE = "GuideCanvas/HighlightGuide";
-inline constexpr float STEP = 1.0f / 64; // exact binary steps: a time is reached on a known frame
 
 // The right sentence of each shipped step, and step 1 with one wrong word.
 inline const std::vector<std::vector<std::string>> RIGHT = {

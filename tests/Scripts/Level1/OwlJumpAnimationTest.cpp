@@ -19,10 +19,11 @@ const char* FOUR_FRAMES = R"("_jumpFrames": ["sprites/level1/owl_jump_1.png", "s
 
 class OwlJumpAnimationTest : public BuilderTest {
 protected:
-    OwlJumpAnimation* LoadWithOwl(const std::string& owlFields = "") {
+    OwlJumpAnimation* LoadWithOwl(const std::string& owlFields = "", bool builderLayout = false) {
         BuilderOptions o;
         o.owl = true;
         o.owlFields = owlFields;
+        o.builderLayout = builderLayout;
         if (!Load(o)) return nullptr;
         owl = Get<OwlJumpAnimation>("Canvas/Builder");
         builder->OnCorrect.Set([this] { verdicts.push_back({true, Time::time()}); });
@@ -125,6 +126,24 @@ TEST_F(OwlJumpAnimationTest, TheOwlHopsInPlaceThenMarksEachSlotAndHandsTheVerdic
     EXPECT_EQ(ContainerPicture(1), "sprites/level1/container.png");
 }
 
+TEST_F(OwlJumpAnimationTest, TheBuildersLayoutLeavesTheOwlWhereItJumps) {
+    ASSERT_NE(LoadWithOwl("", true), nullptr);
+    Fill({"她", "穿", "红色"});
+    TapVerify();
+    for (float t : {0.0f, 0.2f, 0.5f, 1.45f}) {
+        StepTo(t);
+        Frames(1, 0.0f); // a layout pass with the tweens standing still
+        if (t == 0.2f) {
+            EXPECT_GT(OwlOnScreen().y, Landing(0).y + 30) << "mid-hop";
+        } else if (t < 1) {
+            EXPECT_NEAR(OwlOnScreen().y, Landing(0).y, 0.01f) << t;
+            EXPECT_NEAR(OwlOnScreen().x, Landing(0).x, 0.01f) << t;
+        } else {
+            EXPECT_NEAR(OwlOnScreen().x, Landing(1).x, 0.01f) << "on slot 1";
+        }
+    }
+}
+
 TEST_F(OwlJumpAnimationTest, ARightSentenceTakesNinetyFiveHundredthsPerSlot) {
     ASSERT_NE(LoadWithOwl(), nullptr);
     Fill({"她", "穿", "红色"});
@@ -133,7 +152,8 @@ TEST_F(OwlJumpAnimationTest, ARightSentenceTakesNinetyFiveHundredthsPerSlot) {
     EXPECT_TRUE(verdicts.empty());
     StepTo(2.88f);
     ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_NEAR(verdicts[0].at - checkedAt, 2.85f, 0.03f);
+    // The timeline starts in the frame after the press (frames of 10 ms here).
+    EXPECT_NEAR(verdicts[0].at - checkedAt, 2.85f + 0.01f, 0.002f);
     EXPECT_EQ(VerifyText(), "Next");
     StepTo(6);
     EXPECT_EQ(verdicts.size(), 1u);
@@ -203,7 +223,7 @@ TEST_F(OwlJumpAnimationTest, ANewCheckEndsTheOldOneWithoutItsVerdict) {
     EXPECT_EQ(owls, 1);
     StepTo(4);
     ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_NEAR(verdicts[0].at - second, 2.85f, 0.03f);
+    EXPECT_NEAR(verdicts[0].at - second, 2.85f + 0.01f, 0.002f);
 }
 
 TEST_F(OwlJumpAnimationTest, ARedoDuringTheCheckNeverLeavesNextPressableOverEmptySlots) {

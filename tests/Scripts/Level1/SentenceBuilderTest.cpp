@@ -241,8 +241,23 @@ TEST_F(SentenceBuilderTest, ANewStepReplacesTheSlotsAndCards) {
     EXPECT_EQ(builder->SelectedWords(), (std::vector<std::string>{"", ""}));
 }
 
+TEST_F(SentenceBuilderTest, WithoutTemplatesAStepShowsNoWordsAndSaysWhy) {
+    BuilderOptions o;
+    o.templates = false;
+    LogCapture log;
+    ASSERT_NE(Load(o), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[SentenceBuilder] slot or word card template is not set"));
+    EXPECT_TRUE(builder->Slots().empty());
+    EXPECT_TRUE(builder->Cards().empty());
+    EXPECT_FALSE(VerifyEnabled()) << "three words with no slot to hold them";
+}
+
 TEST_F(SentenceBuilderTest, PictureOfAStepWithTwoWordsPlacedAndAHintOpen) {
     ASSERT_NE(Load(), nullptr);
+    ReadContext cx("test");
+    builder->Setup("她穿什么？", Sprite::LoadContent("sprites/level1/red_skirt_figure.png", cx),
+                   CorrectWords(), AllWords(), "");
+    Frames(1);
     TapCard("她");
     TapCard("穿");
     Tap(CentreOf(CardFor("蓝色")->TopExpandButton()->gameObject()));

@@ -2,6 +2,7 @@
 // the sound button speaks the title, and a used card is dimmed and deaf to taps.
 #include "tests/Scripts/Level1/BuilderTestScene.h"
 
+#include "Common/FloatingText.h"
 #include "Common/LocalAudioPlayer.h"
 
 #include "engine/audio/AudioSource.h"
@@ -132,6 +133,32 @@ TEST_F(WordCardUITest, WithoutAGameManagerNothingIsSpokenButTheWordIsOffered) {
     EXPECT_EQ(selected, std::vector<std::string>{"红色"});
     EXPECT_EQ(LocalAudioPlayer::Source(), nullptr);
     EXPECT_EQ(log.Count(LogLevel::Warning) + log.Count(LogLevel::Error), 0);
+}
+
+TEST_F(WordCardUITest, TheStarButtonSaysItIsKeptAndStoresNothing) {
+    // Our templates leave the star out; a card of the test's own has one.
+    ASSERT_TRUE(SceneManager::LoadSceneFromJson(R"({"name": "Star", "objects": [
+        {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "Card", "rect": {"size": [110, 130]},
+           "components": [{"type": "WordCardUI", "_pinyinText": "Canvas/Card/Pinyin", "_characterText": "Canvas/Card/Text",
+                           "_selectButton": "Canvas/Card", "_background": "Canvas/Card",
+                           "_starButton": "Canvas/Card/Star"},
+                          {"type": "Image"}, {"type": "Button"}],
+           "children": [{"name": "Text", "components": [{"type": "Label"}]},
+                        {"name": "Pinyin", "components": [{"type": "Label"}]},
+                        {"name": "Star", "rect": {"pos": [0, 100], "size": [40, 40]},
+                         "components": [{"type": "Image"}, {"type": "Button"}]}]}]}]})"));
+    Frames(1);
+    auto* card = Get<WordCardUI>("Canvas/Card");
+    card->Setup(
+        "红色", "hóng sè", [this](const std::string& c) { selected.push_back(c); }, nullptr);
+    TapOn("Canvas/Card/Star");
+    ASSERT_NE(FloatingText::Instance(), nullptr);
+    std::vector<std::string> shown;
+    for (auto* item : FloatingText::Instance()->GetComponentsInChildren<FloatingTextItem>(true))
+        if (item->IsPlaying()) shown.push_back(item->TextElement()->text);
+    EXPECT_EQ(shown, std::vector<std::string>{"已收藏"});
+    EXPECT_TRUE(selected.empty());
 }
 
 } // namespace

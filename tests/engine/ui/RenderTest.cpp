@@ -2,8 +2,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GuideHole.h"
 #include "engine/ui/RectMask2D.h"
-#include "tests/support/TempDir.h"
 #include "tests/engine/ui/UiTest.h"
+#include "tests/support/TempDir.h"
 
 #include <SDL_image.h>
 #include <cstring>
@@ -254,6 +254,49 @@ TEST_F(RenderTest, RotationClippingAndGroupOpacityInTheFrame) {
     EXPECT_EQ(at(640 + 60, 360).g, 0) << "clipped by the mask";
     EXPECT_EQ(at(640, 360 - 60).g, 0);
     EXPECT_NEAR(at(940, 360).b, 128, 2) << "half the group's opacity over black";
+}
+
+// A mirrored picture (a speaker facing the other way) is drawn mirrored, never upside down.
+TEST_F(RenderTest, ANegativeScaleMirrorsThePictureAlongItsOwnAxis) {
+    // 2 × 2 picture, top row red | green, bottom row blue | white.
+    auto rgba = [](uint8_t r, uint8_t g, uint8_t b) {
+        uint32_t p;
+        uint8_t v[4] = {r, g, b, 255};
+        std::memcpy(&p, v, 4);
+        return p;
+    };
+    const std::vector<uint32_t> quad = {rgba(255, 0, 0), rgba(0, 255, 0), rgba(0, 0, 255),
+                                        rgba(255, 255, 255)};
+    struct Row {
+        const char* name;
+        Vector3 scale;
+        Color topLeft, topRight, bottomLeft;
+    };
+    const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1}, white{1, 1, 1, 1};
+    const Row rows[] = {{"as drawn", {1, 1, 1}, red, green, blue},
+                        {"mirrored left to right", {-1, 1, 1}, green, red, white},
+                        {"mirrored top to bottom", {1, -1, 1}, blue, white, red}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        GameObject* canvas = MakeCanvas();
+        Image* image = MakeImage("Quad", canvas, {0, 0}, {200, 200});
+        image->sprite = Sprite::FromPixels("quad", 2, 2, quad);
+        image->rectTransform()->localScale = row.scale;
+        auto renderer = UiRenderer::CreateSoftware(1280, 720);
+        UiRenderer::SetCurrent(renderer.get());
+        Frames(1);
+        UiRenderer::SetCurrent(nullptr);
+        auto px = renderer->ReadPixels();
+        auto colourAt = [&](int x, int y) {
+            auto p = PixelAt(px, 1280, 720, x, y);
+            // Filtering blurs the edges a little: each channel reads as on or off.
+            return Color{p.r > 127 ? 1.0f : 0.0f, p.g > 127 ? 1.0f : 0.0f, p.b > 127 ? 1.0f : 0.0f, 1};
+        };
+        EXPECT_EQ(colourAt(640 - 50, 360 + 50), row.topLeft);
+        EXPECT_EQ(colourAt(640 + 50, 360 + 50), row.topRight);
+        EXPECT_EQ(colourAt(640 - 50, 360 - 50), row.bottomLeft);
+    }
 }
 
 } // namespace

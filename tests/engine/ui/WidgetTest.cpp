@@ -58,6 +58,68 @@ TEST_F(WidgetTest, ScrollViewVerticalNormalisedPosition) {
     EXPECT_NEAR(last[0].y, RT(view)->WorldCorners()[0].y, 1e-3f);
 }
 
+// A press on a button inside a scroll view: a small wobble is still a tap, a move past the
+// threshold scrolls the list and the release clicks nothing; outside a scroll view a moved press
+// that ends on the button still clicks it.
+TEST_F(WidgetTest, APressThatBecomesADragScrollsAndClicksNothing) {
+    struct Case {
+        const char* name;
+        bool insideScrollView;
+        float moveBy; // upwards, screen pixels
+        int clicks;
+        bool scrolled;
+    };
+    const Case cases[] = {
+        {"no move", true, 0, 1, false},
+        {"a wobble under the threshold", true, EventSystem::DRAG_THRESHOLD - 1, 1, false},
+        {"just past the threshold", true, EventSystem::DRAG_THRESHOLD + 1, 0, true},
+        {"a long drag", true, 120, 0, true},
+        {"no scroll view: a moved press still clicks", false, 30, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        GameObject* canvas = MakeCanvas();
+        GameObject* parent = canvas;
+        ScrollRect* scroll = nullptr;
+        GameObject* content = nullptr;
+        if (c.insideScrollView) {
+            GameObject* view = MakeElement("View", canvas, {0, 0}, {400, 300});
+            view->AddComponent<Image>();
+            view->AddComponent<RectMask2D>();
+            scroll = view->AddComponent<ScrollRect>();
+            content = MakeElement("Content", view, {0, 0}, {400, 900}, {0.5f, 1}, {0.5f, 1});
+            scroll->content.Reset(RT(content));
+            parent = content;
+        }
+        // The button sits under the press point (the middle of the screen) before any scroll.
+        GameObject* holder = MakeElement("Answer", parent, {0, 0}, {200, 60});
+        if (c.insideScrollView)
+            RT(holder)->anchoredPosition = {0, 300}; // the content's middle is 300 below the view's
+        holder->AddComponent<Image>();
+        auto* button = holder->AddComponent<Button>();
+        int clicks = 0;
+        button->onClick.AddListener([&] { ++clicks; });
+        Canvas::ForceUpdateCanvases();
+        const float before = content ? RT(content)->anchoredPosition.y : 0;
+
+        const Vector2 start{640, 360}, end{640, 360 + c.moveBy};
+        Input::QueueMouseButton(MouseButton::Left, true, start);
+        Frames(1);
+        Input::QueueMouseMove(end);
+        Frames(1);
+        // Back over the button where it now is, so only the drag decides.
+        Vector2 release = end;
+        if (c.insideScrollView)
+            release = {640, (RT(holder)->WorldCorners()[0].y + RT(holder)->WorldCorners()[1].y) / 2};
+        Input::QueueMouseButton(MouseButton::Left, false, release);
+        Frames(1);
+
+        EXPECT_EQ(clicks, c.clicks);
+        if (content) EXPECT_EQ(RT(content)->anchoredPosition.y != before, c.scrolled);
+    }
+}
+
 TEST_F(WidgetTest, InputFieldTakesFocusOnPressAndTypedText) {
     GameObject* canvas = MakeCanvas();
     GameObject* field = MakeElement("Field", canvas, {0, 0}, {300, 60});
