@@ -11,11 +11,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/ui/UiRenderer.h"
 #include "tests/support/GameSceneTest.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/WidgetStateReset.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -194,17 +193,6 @@ protected:
                 out.emplace_back();
         }
         return out;
-    }
-
-    // Draws the next frame in software and writes it under build/screenshots.
-    static void Screenshot(const std::string& name) {
-        std::filesystem::create_directories(TESS_SCREENSHOT_DIR);
-        auto renderer = engine::UiRenderer::CreateSoftware(1280, 720);
-        ASSERT_TRUE(renderer);
-        engine::UiRenderer::SetCurrent(renderer.get());
-        Frames(1);
-        engine::UiRenderer::SetCurrent(nullptr);
-        EXPECT_TRUE(renderer->SavePng(std::string(TESS_SCREENSHOT_DIR) + "/" + name));
     }
 
     SentenceBuilder* builder = nullptr;
