@@ -22,9 +22,9 @@ bool Register(const char* name, void (*reset)()) {
     return true;
 }
 
-void RunAll() {
+void RunAll(std::string_view prefix) {
     for (auto& [name, reset] : resets())
-        reset();
+        if (name.starts_with(prefix)) reset();
 }
 
 std::vector<std::string> Names() {

@@ -11,6 +11,7 @@
 // every test, after the scenes are gone, so a module's new global is reset for every fixture as
 // soon as the module registers it. The game itself never runs them.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine::TestReset {
@@ -18,8 +19,9 @@ namespace engine::TestReset {
 // False (and an error logged) for a second reset under the same name.
 bool Register(const char* name, void (*reset)());
 
-// Runs every registered reset, in name order (so the order never depends on link order).
-void RunAll();
+// Runs every registered reset, in name order (so the order never depends on link order); with a
+// prefix ("ui."), only the resets whose names start with it.
+void RunAll(std::string_view prefix = {});
 
 // The registered names, in the order RunAll runs them.
 std::vector<std::string> Names();

@@ -39,6 +39,10 @@ protected:
         Reset();
     }
 
+    // Only the UI's globals as a fresh engine has them (input, pointer, tweens, screen size, no
+    // renderer), for a table row that keeps its scene. Reset() does this and everything else.
+    static void ResetInput() { engine::TestReset::RunAll("ui."); }
+
     // A content folder of the test's own, for scenes and assets that the game does not ship.
     // Kept through every Reset() and Relaunch() of the test.
     void UseOwnContent() {

@@ -46,6 +46,9 @@ TEST_F(TestResetTest, RunsEveryResetOnceInNameOrderAndRefusesASecondName) {
     Ran().clear();
     TestReset::RunAll();
     EXPECT_EQ(Ran(), (std::vector<std::string>{"first", "second"}));
+    Ran().clear();
+    TestReset::RunAll("zz.s"); // one module's resets only
+    EXPECT_EQ(Ran(), std::vector<std::string>{"second"});
 }
 
 TEST_F(TestResetTest, BaseResetsEveryGlobalOfCore) {
