@@ -1,8 +1,8 @@
 #pragma once
 // Shaders and materials of UI graphics. A shader is looked up by name; the built-ins are
 // "UI/Default" (the picture tinted by the graphic's colour) and "UI/UIGuideHole" (see
-// internal/GuideHole.h). A material is a shader with float properties set by name; graphics
-// share a material until someone makes a copy (Material::Copy) and assigns that.
+// GuideHole.h). A material is a shader with float properties set by name; graphics share a
+// material until someone makes a copy (Material::Copy) and assigns that.
 //
 // A material file under content/ reads { "shader": "UI/UIGuideHole", "floats": { "_Feather": 3 } }.
 #include "engine/core/Fields.h"

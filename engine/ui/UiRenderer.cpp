@@ -5,9 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/GuideHole.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Screen.h"
-#include "engine/ui/internal/GuideHole.h"
 #include "engine/ui/internal/UiWalk.h"
 
 #include <SDL.h>

@@ -2,8 +2,8 @@
 #include "engine/core/internal/SceneReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GuideHole.h"
 #include "engine/ui/RectMask2D.h"
-#include "engine/ui/internal/GuideHole.h"
 #include "tests/engine/ui/UiTest.h"
 
 namespace uitest {

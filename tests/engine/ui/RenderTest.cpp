@@ -1,7 +1,7 @@
 #include "engine/core/Content.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GuideHole.h"
 #include "engine/ui/RectMask2D.h"
-#include "engine/ui/internal/GuideHole.h"
 #include "tests/engine/ui/UiTest.h"
 #include "tests/support/TempDir.h"
 
