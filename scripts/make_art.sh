@@ -137,7 +137,7 @@ GHOST_HEAD="<circle cx='128' cy='108' r='46' fill='#e9e2da'/>"
 GHOST_BODY="<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z' fill='#e9e2da'/>"
 INK="fill='#7d8aa0' stroke='#4f5a6e' stroke-width='3'"
 card level2/card_hair_long.png 48 24 160 <<SVG
-$LONG_HAIR $INK/>$GHOST_HEAD<path d='M83 100 Q128 82 173 100 Q162 62 128 58 Q94 62 83 100 Z' fill='#7d8aa0'/>
+$GHOST_BODY<rect x='114' y='140' width='28' height='40' fill='#e9e2da'/>$GHOST_HEAD$LONG_HAIR $INK/>
 SVG
 card level2/card_hair_short.png 48 24 160 <<SVG
 $GHOST_HEAD$SHORT_HAIR $INK/>
