@@ -4,9 +4,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneReader.h"
 #include "engine/core/TestReset.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/internal/SceneReader.h"
 
 #include <unordered_map>
 #include <unordered_set>

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TestReset.h"
-#include "engine/net/NetRedirection.h"
+#include "engine/net/internal/NetRedirection.h"
 #include "engine/tasks/MainThread.h"
 #include "engine/tasks/TaskCompletionSource.h"
 

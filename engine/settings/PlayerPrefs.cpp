@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/TestReset.h"
-#include "engine/settings/SettingsFile.h"
+#include "engine/settings/internal/SettingsFile.h"
 
 #include <pwd.h>
 #include <unistd.h>
