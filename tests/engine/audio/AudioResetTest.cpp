@@ -4,7 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioLoader.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/SceneReader.h"
+#include "engine/core/ReadContext.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // The UI toolkit's process-wide state comes back through the fixture base between tests.
 #include "tests/support/GlobalResetCheck.h"
 
-#include "engine/core/SceneReader.h"
+#include "engine/core/ReadContext.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"
