@@ -10,6 +10,7 @@
 #include "engine/ui/Layout.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 using namespace engine;
 using namespace level3test;
@@ -39,7 +40,41 @@ float RightEdge(GameObject* go) {
     return RectTransform::Of(*go)->WorldCorners()[2].x;
 }
 
-class Level3BuilderTest : public BuilderTest {};
+class Level3BuilderTest : public BuilderTest {
+protected:
+    // Watches the facade's events and the owner's slots.
+    void Watch() {
+        if (TtsRouter* tts = GameManager::Instance() ? GameManager::Instance()->Tts() : nullptr) {
+            tts->OnAudioStarted.Add([this] {
+                ++started;
+                startedAt = Time::timeAsDouble();
+            });
+            tts->OnPlaybackFinished.Add([this] { ++finished; });
+        }
+        builder->OnNext.Set([this] { calls.push_back("next"); });
+        builder->OnCorrect.Set([this] { calls.push_back("correct"); });
+        builder->OnIncorrect.Set([this] { calls.push_back("incorrect"); });
+    }
+    // By taps (each card speaks its word first) or silently, as the owner's code could.
+    void PlaceRightAnswer(bool byTaps = true) {
+        if (!byTaps) {
+            builder->OnWordSelected("蓝色");
+            builder->OnWordSelected("红色");
+            return;
+        }
+        TapCard("蓝色");
+        TapCard("红色");
+    }
+    std::vector<std::string> SpokenTexts() const {
+        std::vector<std::string> out;
+        for (const auto& r : server.Requests())
+            out.push_back(nlohmann::json::parse(r.body)["req_params"]["text"].get<std::string>());
+        return out;
+    }
+    int started = 0, finished = 0;
+    double startedAt = -1;
+    std::vector<std::string> calls;
+};
 
 TEST_F(Level3BuilderTest, TheLineIsLaidOutFromTheTemplateAndTheTextSettings) {
     const std::string defaults =
@@ -275,6 +310,217 @@ TEST_F(Level3BuilderTest, TheFeedbackTextOfAWrongCheck) {
     TapCard("蓝色");
     TapVerify();
     EXPECT_EQ(incorrect, 1);
+}
+
+TEST_F(Level3BuilderTest, ARightCheckSpeaksTheSentenceAndShowsNextOnlyAfterItsEnd) {
+    ASSERT_NE(Load(), nullptr);
+    Watch();
+    PlaceRightAnswer();
+    TapVerify();
+    started = finished = 0; // the cards' own words came before
+    EXPECT_FALSE(VerifyEnabled());
+    EXPECT_EQ(VerifyText(), "Check");
+    EXPECT_EQ(CardsUsed(), (std::vector<bool>{true, true, true}));
+    EXPECT_FALSE(Shown("SpeakPanel/Speak"));
+    EXPECT_FALSE(Shown("SpeakPanel/Speed"));
+    EXPECT_TRUE(Shown("SpeakPanel"));
+    EXPECT_FALSE(Shown("Feedback"));
+    ASSERT_TRUE(PumpUntil([&] { return started > 0; }));
+    // The tone lasts 1.5 s; the facade reports its end 0.2 s later.
+    while (Time::timeAsDouble() - startedAt < 1.65) {
+        Frames(1, STEP);
+        ASSERT_EQ(VerifyText(), "Check") << Time::timeAsDouble() - startedAt;
+    }
+    Frames(8, STEP);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(VerifyText(), "Next");
+    EXPECT_TRUE(VerifyEnabled());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(SpokenTexts().back(), "她穿蓝色的衬衫和红色的短裙。");
+    TapVerify();
+    EXPECT_EQ(calls, (std::vector<std::string>{"next", "correct"}));
+}
+
+TEST_F(Level3BuilderTest, SpeechThatCannotComeNeverHoldsTheRightAnswer) {
+    struct Row {
+        const char* name;
+        bool gameManager;
+        bool credentials;
+        bool silentServer;
+        float nextAfter; // seconds of game time after the check
+    };
+    const Row rows[] = {
+        {"no game manager", false, true, false, 0},
+        {"no credentials: the facade refuses at once", true, false, false, 0},
+        {"a server that never answers: the guard", true, true, true, 20},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset(); // the game manager outlives scene loads: each row is a new run
+        ResetInput();
+        SetCredentials(row.credentials);
+        if (row.silentServer) server.Handle([](fakes::FakeHttpExchange& ex) { ex.Silence(); });
+        SceneOptions o;
+        o.gameManager = row.gameManager;
+        ASSERT_NE(Load(o), nullptr);
+        calls.clear();
+        Watch();
+        PlaceRightAnswer(/*byTaps=*/false);
+        TapVerify();
+        if (row.nextAfter == 0) {
+            EXPECT_EQ(VerifyText(), "Next");
+            EXPECT_TRUE(VerifyEnabled());
+            continue;
+        }
+        Frames(static_cast<int>(row.nextAfter * 64) - 2, STEP);
+        EXPECT_EQ(VerifyText(), "Check");
+        Frames(4, STEP);
+        EXPECT_EQ(VerifyText(), "Next");
+        EXPECT_TRUE(VerifyEnabled());
+        TapVerify();
+        EXPECT_EQ(calls, (std::vector<std::string>{"next", "correct"}));
+    }
+}
+
+TEST_F(Level3BuilderTest, TheEndOfAnOldStepsSentenceShowsNoNextInTheNextStep) {
+    ASSERT_NE(Load(), nullptr);
+    Watch();
+    PlaceRightAnswer();
+    TapVerify();
+    SetUpStep(Step{}); // the owner moves on before the sentence ends
+    ASSERT_TRUE(PumpUntil([&] { return finished > 0; }));
+    Frames(2, STEP);
+    EXPECT_EQ(VerifyText(), "Check");
+    EXPECT_FALSE(VerifyEnabled());
+    EXPECT_EQ(CardsUsed(), (std::vector<bool>{false, false, false}));
+    EXPECT_TRUE(Shown("SpeakPanel/Speak")) << "a new step offers the sentence again";
+    // Nor after the guard's time.
+    Frames(20 * 64, STEP);
+    EXPECT_EQ(VerifyText(), "Check");
+}
+
+TEST_F(Level3BuilderTest, RedoEmptiesTheBlanksAlsoWhileNextShows) {
+    SetCredentials(false);
+    ASSERT_NE(Load(), nullptr);
+    Watch();
+    PlaceRightAnswer();
+    TapVerify();
+    ASSERT_EQ(VerifyText(), "Next");
+    TapOn(P("Redo"));
+    EXPECT_EQ(VerifyText(), "Check");
+    EXPECT_FALSE(VerifyEnabled());
+    EXPECT_EQ(builder->SelectedWords(), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(SlotTexts(), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(CardsUsed(), (std::vector<bool>{false, false, false}));
+    EXPECT_FLOAT_EQ(builder->Slots()[0]->Background()->rectTransform()->localScale.x,
+                    SentenceSlotUI::ACTIVE_SCALE);
+    TapVerify(); // not interactable: nothing
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(Level3BuilderTest, AStepWithoutBlanksGoesStraightToNext) {
+    Step step;
+    step.sentenceTemplate = "你好。";
+    step.answers = {};
+    ASSERT_NE(Load({}, step), nullptr);
+    EXPECT_TRUE(VerifyEnabled());
+    TapVerify();
+    EXPECT_EQ(VerifyText(), "Next");
+    Frames(10, STEP);
+    EXPECT_EQ(server.RequestCount(), 0) << "nothing to speak";
+}
+
+TEST_F(Level3BuilderTest, TheSpeedButtonCyclesOneStateForEveryLevel3Builder) {
+    ASSERT_NE(Load(), nullptr);
+    VolcengineTtsManager* client = GameManager::Instance()->Tts()->VolcTts();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(LabelAt("SpeakPanel/Speed/Label")->text, "x1");
+    struct Press {
+        std::string label;
+        int rate;
+    };
+    for (const Press& p : {Press{"x2", 20}, Press{"x.5", -10}, Press{"x1", 0}, Press{"x2", 20}}) {
+        TapOn(P("SpeakPanel/Speed"));
+        EXPECT_EQ(LabelAt("SpeakPanel/Speed/Label")->text, p.label);
+        EXPECT_EQ(client->SpeechRate(), p.rate);
+    }
+    // Class-wide for the run: a new scene's builder starts at x2, and the cards' state is apart.
+    ASSERT_NE(Load(), nullptr);
+    EXPECT_EQ(LabelAt("SpeakPanel/Speed/Label")->text, "x2");
+    EXPECT_FLOAT_EQ(WordCardUI::SharedSpeed(), 1);
+}
+
+TEST_F(Level3BuilderTest, TheModeSwitchShowsOneWayOfAnsweringAndGivesPlacedWordsBack) {
+    ASSERT_NE(Load({}, Step{}, /*sentenceMode=*/false), nullptr);
+    EXPECT_EQ(builder->CurrentMode(), Level3SentenceBuilder::Mode::Voice)
+        << "every builder starts in Voice mode";
+    EXPECT_EQ(LabelAt("ModeSwitch/Label")->text, "Sentence Builder");
+    EXPECT_FALSE(Shown("WordBank"));
+    EXPECT_FALSE(Shown("Verify"));
+    EXPECT_TRUE(Shown("Mic"));
+    EXPECT_FALSE(Shown("RecordText"));
+    TapOn(P("ModeSwitch"));
+    EXPECT_EQ(LabelAt("ModeSwitch/Label")->text, "Voice Mode");
+    EXPECT_TRUE(Shown("WordBank"));
+    EXPECT_TRUE(Shown("Verify"));
+    EXPECT_FALSE(Shown("Mic"));
+    TapCard("黄色");
+    TapOn(P("ModeSwitch"));
+    EXPECT_EQ(builder->SelectedWords(), (std::vector<std::string>{"", ""}));
+    TapOn(P("ModeSwitch"));
+    EXPECT_EQ(SlotTexts(), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(CardsUsed(), (std::vector<bool>{false, false, false}));
+    // A new step keeps the learner's mode.
+    SetUpStep(Step{});
+    EXPECT_EQ(builder->CurrentMode(), Level3SentenceBuilder::Mode::Sentence);
+    EXPECT_TRUE(Shown("Verify"));
+}
+
+TEST_F(Level3BuilderTest, AnOwnersVerdictHandlerFinishesTheCheck) {
+    ASSERT_NE(Load(), nullptr);
+    Watch();
+    std::vector<std::tuple<bool, std::vector<std::string>, std::vector<std::string>>> seen;
+    builder->OnVerifyResult.Set(
+        [&](bool right, std::vector<std::string> words, std::vector<std::string> answers) {
+            seen.emplace_back(right, words, answers);
+        });
+    TapCard("黄色");
+    TapCard("红色");
+    TapVerify();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], std::make_tuple(false, std::vector<std::string>{"黄色", "红色"},
+                                       std::vector<std::string>{"蓝色", "红色"}));
+    EXPECT_EQ(builder->Slots()[0]->CharacterText()->color, Level3SentenceBuilder::WRONG_COLOR)
+        << "marked first";
+    EXPECT_FALSE(Shown("Feedback")) << "the handler decides when";
+    builder->CompleteVerify(false);
+    EXPECT_TRUE(Shown("Feedback"));
+    TapOk();
+    EXPECT_EQ(calls, (std::vector<std::string>{"incorrect"}));
+}
+
+TEST_F(Level3BuilderTest, TheFullSentenceAndTheBuildersOwnComparison) {
+    ASSERT_NE(Load(), nullptr);
+    EXPECT_EQ(builder->BuildFullSentence(), "她穿蓝色的衬衫和红色的短裙。");
+    struct Row {
+        std::string transcript;
+        bool same;
+    };
+    const std::string sentence = "她穿蓝色的衬衫，和Red的短裙。";
+    const Row rows[] = {
+        {"她穿蓝色的衬衫，和Red的短裙。", true},
+        {"  她穿蓝色的衬衫和red的短裙\u3000", true}, // white space at the ends, letter case
+        {" 她穿蓝色的衬衫和RED的短裙！？ ", true},
+        {"\"她穿\"蓝色、的衬衫'和Red的短裙。", true},
+        {"她穿蓝色的衬衫,和Red的短裙。", false}, // an ASCII comma counts
+        {"她穿蓝色的衬衫和Red的短裙.", false},
+        {"她穿 蓝色的衬衫和Red的短裙", false}, // inner spaces count
+        {"", false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(Level3SentenceBuilder::CompareVoiceResult(r.transcript, sentence), r.same) << r.transcript;
+    EXPECT_TRUE(Level3SentenceBuilder::CompareVoiceResult("\u3000她穿蓝色的衬衫和Red的短裙\u3000", sentence));
+    EXPECT_FALSE(Level3SentenceBuilder::CompareVoiceResult("她", ""));
 }
 
 } // namespace
