@@ -2,12 +2,12 @@
 // Level 3's sentence builder on the game's own recorder view (prefabs/level3/RecorderView.json)
 // over a 1280 x 720 canvas, with a game manager that may carry the speech client and the
 // recogniser; the view can be loaded without its feedback panel. The fixture starts each test as
-// a new run, with the cloud speech on its loopback fake (see SpeechSceneTest).
+// a new run, with speech, recognition and the microphone on their fakes (see VoiceSceneTest).
 #include "Level3/Level3SentenceBuilder.h"
 
 #include "engine/core/Random.h"
 #include "engine/ui/UiRenderer.h"
-#include "tests/support/SpeechSceneTest.h"
+#include "tests/support/VoiceSceneTest.h"
 #include "tests/support/WidgetStateReset.h"
 
 #include <filesystem>
@@ -59,7 +59,7 @@ inline std::string BuilderSceneJson(const SceneOptions& o = {}) {
         if (o.recognizer)
             children =
                 R"(, "children": [{"name": "Recognizer", "components": [{"type": "VolcengineAsrManager",
-                "_appKey": "asr-app-31d0", "_accessKey": "asr-access-77c2"}]}])";
+                "_appKey": {"env": "TESSARYN_ASR_APP_KEY"}, "_accessKey": {"env": "TESSARYN_ASR_ACCESS_KEY"}}]}])";
         manager = R"({"name": "GameManager", "components": [)" + components + "]" + children + "},";
     }
     return R"({"name": "Level3BuilderScene", "objects": [)" + manager +
@@ -83,18 +83,18 @@ struct Step {
     std::string speaker = "";
 };
 
-class BuilderTest : public testsupport::SpeechSceneTest {
+class BuilderTest : public testsupport::VoiceSceneTest {
 protected:
     static constexpr const char* B = "Canvas/RecorderView/Builder";
 
     void SetUp() override {
-        SpeechSceneTest::SetUp();
+        VoiceSceneTest::SetUp();
         testsupport::ResetWidgetState();
         Level3SentenceBuilder::ResetSharedSpeedForTests();
         engine::Random::SetSeed(11);
     }
     void TearDown() override {
-        SpeechSceneTest::TearDown();
+        VoiceSceneTest::TearDown();
         testsupport::ResetWidgetState();
         Level3SentenceBuilder::ResetSharedSpeedForTests();
     }

@@ -67,7 +67,7 @@ protected:
     }
     std::vector<std::string> SpokenTexts() const {
         std::vector<std::string> out;
-        for (const auto& r : server.Requests())
+        for (const auto& r : host.SpeechRequests())
             out.push_back(nlohmann::json::parse(r.body)["req_params"]["text"].get<std::string>());
         return out;
     }
@@ -359,7 +359,7 @@ TEST_F(Level3BuilderTest, SpeechThatCannotComeNeverHoldsTheRightAnswer) {
         Reset(); // the game manager outlives scene loads: each row is a new run
         ResetInput();
         SetCredentials(row.credentials);
-        if (row.silentServer) server.Handle([](fakes::FakeHttpExchange& ex) { ex.Silence(); });
+        if (row.silentServer) host.HandleSpeech([](fakes::FakeHttpExchange& ex) { ex.Silence(); });
         SceneOptions o;
         o.gameManager = row.gameManager;
         ASSERT_NE(Load(o), nullptr);
@@ -427,7 +427,7 @@ TEST_F(Level3BuilderTest, AStepWithoutBlanksGoesStraightToNext) {
     TapVerify();
     EXPECT_EQ(VerifyText(), "Next");
     Frames(10, STEP);
-    EXPECT_EQ(server.RequestCount(), 0) << "nothing to speak";
+    EXPECT_EQ(static_cast<int>(host.SpeechRequests().size()), 0) << "nothing to speak";
 }
 
 TEST_F(Level3BuilderTest, TheSpeedButtonCyclesOneStateForEveryLevel3Builder) {
