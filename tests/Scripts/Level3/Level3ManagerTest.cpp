@@ -16,6 +16,7 @@
 #include "tests/fakes/Gate.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/SpeechSceneTest.h"
+#include "tests/support/VoiceSceneTest.h"
 
 #include <openssl/sha.h>
 
@@ -285,6 +286,63 @@ TEST_F(Level3Test, ASceneLeftMidRequestTouchesNothingWhenTheReplyComes) {
     ASSERT_TRUE(PumpUntil([&] { return !GameManager::Instance()->DeepSeek()->IsBusy(); }));
     Frames(10);
     EXPECT_EQ(ActiveSceneName(), "LevelSelectionScene");
+}
+
+} // namespace
+
+namespace {
+
+// The whole level by voice: the microphone (the disk driver), the recogniser's transcript from
+// the speech host, the LLM's verdict, the confirmation, the resolution and level 4.
+class Level3VoiceTest : public testsupport::VoiceSceneTest {};
+
+TEST_F(Level3VoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
+    const std::string said = "她穿蓝色的衬衫和红色的短裙，她的头发又长又黑。";
+    host.Recognition().Script({fakes::AsrReply::Partial("她穿蓝色的衬衫"), fakes::AsrReply::Final(said)});
+    llm.Handle([](fakes::FakeHttpExchange& ex) {
+        ex.Respond(200,
+                   ChatReply(R"({"passed": true, "feedback": "Perfect!\n完全正确！", "confidence": 95})"),
+                   {{"Content-Type", "application/json"}});
+    });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("LevelSelectionScene"));
+    Frames(2);
+    GameManager::Instance()->GoToLevel(3);
+    ASSERT_TRUE(StepUntilScene("Level3Scene"));
+    Frames(40);
+    TapOn("Canvas/Street/People/XuYeye");
+    auto answer = [] {
+        DialogueLineView* view = Get<DialoguePanel>("Canvas/Dialogue")->CurrentLineView();
+        GameObject* choices = view ? view->gameObject().Find("Choices") : nullptr;
+        return choices && choices->ChildCount() > 0 ? choices->GetChild(0) : nullptr;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return answer() != nullptr; }, std::chrono::seconds(30)));
+    Tap(CentreOf(*answer()));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Find("Canvas/RecorderView")->activeSelf(); }, std::chrono::seconds(30)));
+    auto* builder = Get<Level3SentenceBuilder>(BUILDER);
+    if (builder->CurrentMode() == Level3SentenceBuilder::Mode::Sentence)
+        TapOn(std::string(BUILDER) + "/ModeSwitch");
+    ASSERT_EQ(builder->CurrentMode(), Level3SentenceBuilder::Mode::Voice);
+    screentest::Screenshot("level3_builder_voice");
+
+    TapOn(std::string(BUILDER) + "/Mic"); // start
+    ASSERT_TRUE(PumpUntil([&] { return builder->IsRecording(); }));
+    for (int i = 0; i < 64; ++i)
+        Frames(1, STEP);                  // a second of speech
+    TapOn(std::string(BUILDER) + "/Mic"); // stop: recognise, then judge
+    auto* feedback = Get<Label>(std::string(BUILDER) + "/Feedback/Text");
+    ASSERT_TRUE(PumpUntil([&] { return Find(std::string(BUILDER) + "/Feedback")->activeInHierarchy(); },
+                          std::chrono::seconds(30)));
+    EXPECT_EQ(feedback->text, "你朗读的句子：\n" + said + "\n\nPerfect!\n完全正确！");
+    EXPECT_EQ(feedback->color, Level3SentenceBuilder::PASS_COLOR);
+    ASSERT_EQ(llm.RequestCount(), 1);
+    screentest::Screenshot("level3_feedback_pass");
+
+    TapOn(std::string(BUILDER) + "/Feedback/Ok");
+    ASSERT_TRUE(
+        PumpUntil([&] { return Find("Canvas/SummaryPanel")->activeSelf(); }, std::chrono::seconds(40)));
+    TapOn("Canvas/SummaryPanel/Card/GoNext");
+    ASSERT_TRUE(StepUntilScene("Level4Scene"));
 }
 
 } // namespace
