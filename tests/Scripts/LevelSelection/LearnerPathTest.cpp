@@ -9,6 +9,7 @@
 
 #include "engine/ui/InputField.h"
 #include "tests/Scripts/LevelSelection/MapTestScene.h"
+#include "tests/support/Screenshot.h"
 
 #include <filesystem>
 
@@ -42,16 +43,7 @@ protected:
     }
     static std::string TimeLabel() { return Get<Label>("Canvas/Map/TopBar/TimeCost")->text; }
     static bool PreviewShown() { return Find("Canvas/Map/PreviewPanel")->activeSelf(); }
-    // Draws the next frame in software and writes it as an artefact of the test run.
-    static void Screenshot(const std::string& name) {
-        std::filesystem::create_directories(TESS_SCREENSHOT_DIR);
-        auto renderer = UiRenderer::CreateSoftware(1280, 720);
-        ASSERT_TRUE(renderer);
-        UiRenderer::SetCurrent(renderer.get());
-        Frames(1);
-        UiRenderer::SetCurrent(nullptr);
-        EXPECT_TRUE(renderer->SavePng(std::string(TESS_SCREENSHOT_DIR) + "/" + name));
-    }
+    static void Screenshot(const std::string& name) { testsupport::Screenshot(name); }
     void CompleteLevels(int upTo) {
         for (int id = 1; id <= upTo; ++id)
             GameManager::Instance()->Progress()->CompleteLevel(id);
@@ -103,6 +95,12 @@ TEST_F(LearnerPathTest, ANewLearnerPlaysAndFindsEverythingKeptAtTheNextStart) {
 
     TapOn("Canvas/Map/PreviewPanel/StartButton");
     ASSERT_TRUE(StepUntilScene("Level1Scene"));
+    Frames(30);
+    // The beginner guide is up: only the first card's hint button, in its hole, takes a tap.
+    TapOn("Canvas/BackButton");
+    Frames(30);
+    EXPECT_EQ(ActiveSceneName(), "Level1Scene");
+    TapOn("Canvas/SentenceBuilder/WordBankContainer/WordCard/TopExpandButton/Image");
     Frames(30);
     TapOn("Canvas/BackButton");
     ASSERT_TRUE(StepUntilScene("LevelSelectionScene"));

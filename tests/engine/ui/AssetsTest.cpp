@@ -2,8 +2,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/TextRender.h"
+#include "engine/ui/internal/Font.h"
+#include "engine/ui/internal/TextRender.h"
 #include "tests/engine/ui/UiTest.h"
 #include "tests/support/TempDir.h"
 
