@@ -5,6 +5,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/ScopeGuard.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/internal/SceneReader.h"
 
@@ -108,6 +109,10 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent) {
 
 GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
     return Instantiate(*prefab.Root(), parent);
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("core.prefabs", &Prefab::ClearCache);
 }
 
 } // namespace engine
