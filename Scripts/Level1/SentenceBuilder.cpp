@@ -1,3 +1,5 @@
+// The sentence builder: a step's set-up and shuffle, placing and taking back words, the check button in
+// its two modes, the verdict (through the verifier when there is one), redo, speak and speed.
 #include "Level1/SentenceBuilder.h"
 
 #include "Audio/TtsRouter.h"
@@ -7,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -15,6 +18,10 @@
 using namespace engine;
 
 TESS_COMPONENT(SentenceBuilder);
+
+// A test stands for a new run: no press of an earlier one shows in its labels.
+[[maybe_unused]] static const bool RESET =
+    engine::TestReset::Register("game.level1.builder-speed", &SentenceBuilder::ResetSharedSpeedForTests);
 
 void SentenceBuilder::Awake() {
     // Placeholders the scene shows in the editor go before the first step.
