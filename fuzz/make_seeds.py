@@ -24,7 +24,7 @@ def wav(chunks):
 
 
 js = '{"result":{"text":"你好"}}'.encode()
-gz = gzip.compress(js)
+gz = gzip.compress(js, mtime=0)  # the same bytes on every run
 put("server_packet", "response_json", packet(0x91, 0x10, 1, len(js), js))
 put("server_packet", "response_gzip", packet(0x93, 0x11, 2, len(gz), gz))
 put("server_packet", "error", packet(0xF0, 0, 45000001, 5, b"oops!"))
@@ -45,3 +45,43 @@ put("tts_reply", "two_events", ('data: {"code":0,"message":"","data":"' + mp3ish
                                 'data: {"code":20000000,"message":"ok","data":null}\n\n').encode())
 put("tts_reply", "error_event", b'data: {"code":45000000,"message":"quota","data":null}\n\n')
 put("tts_reply", "crlf_and_comments", (': keep-alive\r\nevent: x\r\ndata: {"code":0,"data":"' + mp3ish + '"}\r\n\r\n').encode())
+
+
+def chat_reply(content, extra=""):
+    return ('{"id":"chatcmpl-1","object":"chat.completion","created":1735689600,"model":"deepseek-chat",' + extra +
+            '"choices":[{"index":0,"message":{"role":"assistant","content":' + content + '},'
+            '"finish_reason":"stop"}],"usage":{"prompt_tokens":12,"completion_tokens":7,"total_tokens":19}}').encode()
+
+
+put("chat_reply", "plain", chat_reply('"你好！"'))
+put("chat_reply", "fenced_verdict",
+    chat_reply('"```json\\n{\\"passed\\": true, \\"feedback\\": \\"很好\\", \\"confidence\\": 90}\\n```"'))
+put("chat_reply", "bare_verdict", chat_reply('"{\\"passed\\":false,\\"feedback\\":\\"\\\\u518d\\\\u8bd5\\"}"'))
+put("chat_reply", "escapes_and_surrogates", chat_reply('"a\\"b\\\\c\\n\\ud83d\\ude00\\u0000"'))
+put("chat_reply", "wrong_types", b'{"id":7,"created":1e300,"choices":[{"index":"0","message":[]},null],"usage":{}}')
+put("chat_reply", "unknown_nested", chat_reply('"ok"', '"extra":{"a":[[[{"b":null}]]],"c":-0.0},'))
+put("chat_reply", "empty_choices", b'{"choices":[]}')
+put("chat_reply", "error_object", b'{"error":{"message":"Authentication Fails","type":"authentication_error"}}')
+put("chat_reply", "too_deep", chat_reply('"x"', '"deep":' + "[" * 300 + "]" * 300 + ","))
+
+# Content: the shipped scenes and assets, and hand-made scenes for the reader's other paths.
+CONTENT = os.path.join(os.path.dirname(BASE), "..", "content")
+for folder in ("scenes", "assets"):
+    for root, _, files in sorted(os.walk(os.path.join(CONTENT, folder))):
+        for name in sorted(files):
+            if name.endswith(".json"):
+                rel = os.path.relpath(os.path.join(root, name), CONTENT)
+                with open(os.path.join(root, name), "rb") as f:
+                    put("content", rel[:-5].replace(os.sep, "_"), f.read())
+put("content", "references", b'{"name":"R","objects":[{"name":"Root","children":[{"name":"Leaf","id":"leaf"}]},'
+    b'{"name":"B","active":false,"components":[{"type":"Button","enabled":false,'
+    b'"onClick":[{"target":"#leaf","method":"GameObject.SetActive","argument":"true"}]}]},'
+    b'{"name":"ChatServices","components":[{"type":"DeepSeekChatManager"}]},'
+    b'{"name":"UI","components":[{"type":"DeepSeekChatTestUI","_deepSeek":"ChatServices","_statusText":"Root/Leaf"}]}]}')
+put("content", "env_and_asset", b'{"objects":[{"name":"GM","components":[{"type":"VolcengineTtsManager",'
+    b'"_apiKey":{"env":"HOME"}},{"type":"LevelSelectionManager",'
+    b'"_levelConfig":"assets/map/LevelSelectionConfig.json"}]}]}')
+put("content", "problems", b'{"objects":[{"name":"A","prefab":"prefabs/none.json"},{"name":"B","colour":1,'
+    b'"components":[{"type":"Nope"},{"type":"Label","fontSize":1.5,"text":["x"]}]},7,'
+    b'{"children":{},"rect":{"pos":"x"}}],"extra":1}')
+put("content", "asset_wrong_types", b'{"type":"Level1StepSO","stepNumber":"one","correctSequence":[{"pinyin":3},null]}')

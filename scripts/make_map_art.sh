@@ -20,24 +20,26 @@ house() {
 }
 
 # ---- the level map ----
-# The town seen from above: a winding path through the five node places (screen points of the
-# 1280 x 720 map, y down here: (200,520) (430,300) (660,490) (890,280) (1100,460)).
+# The town seen from above. The upper half (lake, houses) lies behind the preview panel, which
+# opens across it; the winding path runs through the lower half and its five node places (screen
+# points of the 1280 x 720 map, y down here: (160,590) (400,480) (640,585) (880,480) (1120,560)),
+# so no open preview ever covers a node. Houses and trees keep clear of the node captions.
 render map/background.png 1280 720 <<SVG
 <rect width='1280' height='720' fill='#bfe6a8'/>
-<path d='M0 560 Q320 480 640 600 T1280 540 V720 H0 Z' fill='#a9d98f'/>
-<ellipse cx='300' cy='140' rx='150' ry='60' fill='#9fd3ef'/><ellipse cx='300' cy='140' rx='118' ry='42' fill='#b9e2f5'/>
-<path d='M60 640 C140 560 160 540 200 520 S340 330 430 300 S600 470 660 490 S820 290 890 280 S1040 440 1100 460 S1220 420 1260 380'
+<path d='M0 450 Q320 390 640 460 T1280 430 V720 H0 Z' fill='#a9d98f'/>
+<ellipse cx='330' cy='200' rx='150' ry='58' fill='#9fd3ef'/><ellipse cx='330' cy='200' rx='118' ry='40' fill='#b9e2f5'/>
+<path d='M-20 690 C60 640 100 610 160 590 S320 490 400 480 S560 575 640 585 S800 490 880 480 S1040 550 1120 560 S1240 520 1300 500'
       fill='none' stroke='#f3e2b8' stroke-width='46' stroke-linecap='round'/>
-<path d='M60 640 C140 560 160 540 200 520 S340 330 430 300 S600 470 660 490 S820 290 890 280 S1040 440 1100 460 S1220 420 1260 380'
+<path d='M-20 690 C60 640 100 610 160 590 S320 490 400 480 S560 575 640 585 S800 490 880 480 S1040 550 1120 560 S1240 520 1300 500'
       fill='none' stroke='#e6cf98' stroke-width='4' stroke-dasharray='14 18' stroke-linecap='round'/>
-$(house 560 210 '#f2d7b5' '#d9624a')
-$(house 700 640 '#e8e0c8' '#4a78b8')
-$(house 1000 200 '#f5e6c8' '#c0504a')
-$(house 60 330 '#efe3c9' '#5a9a6a')
-$(tree 120 470 60) $(tree 520 640 70) $(tree 760 200 56) $(tree 1180 640 72) $(tree 1200 230 58) $(tree 330 620 54)
-$(tree 940 620 50) $(tree 40 200 48) $(tree 620 380 44)
-<g fill='#f7a8b8'><circle cx='250' cy='640' r='7'/><circle cx='270' cy='652' r='6'/><circle cx='810' cy='560' r='7'/><circle cx='1040' cy='330' r='6'/></g>
-<g fill='#fff3a0'><circle cx='262' cy='620' r='6'/><circle cx='826' cy='578' r='6'/><circle cx='470' cy='130' r='7'/></g>
+$(house 600 250 '#f2d7b5' '#d9624a')
+$(house 760 700 '#e8e0c8' '#4a78b8')
+$(house 990 260 '#f5e6c8' '#c0504a')
+$(house 70 390 '#efe3c9' '#5a9a6a')
+$(tree 40 560 50) $(tree 490 700 50) $(tree 290 700 54) $(tree 1000 700 50) $(tree 1245 462 56)
+$(tree 760 250 56) $(tree 1200 300 58) $(tree 520 380 44) $(tree 1160 380 40) $(tree 40 250 48)
+<g fill='#f7a8b8'><circle cx='230' cy='470' r='7'/><circle cx='250' cy='482' r='6'/><circle cx='1020' cy='470' r='7'/><circle cx='700' cy='420' r='6'/></g>
+<g fill='#fff3a0'><circle cx='242' cy='452' r='6'/><circle cx='1036' cy='488' r='6'/><circle cx='480' cy='150' r='7'/></g>
 SVG
 
 # A level node: a round stone with a white rim; the number is a label drawn over it.
@@ -67,11 +69,11 @@ SVG
 render map/arrow.png 56 64 <<'SVG'
 <path d='M16 4 H40 V30 H54 L28 60 L2 30 H16 Z' fill='#e8453c' stroke='#ffffff' stroke-width='4' stroke-linejoin='round'/>
 SVG
-# The preview panel and its start button.
-render map/preview_panel.png 600 400 <<'SVG'
-<rect x='6' y='12' width='588' height='382' rx='28' fill='#000000' opacity='0.18'/>
-<rect x='6' y='4' width='588' height='382' rx='28' fill='#fffaf0'/>
-<rect x='6' y='4' width='588' height='382' rx='28' fill='none' stroke='#f29b4b' stroke-width='6'/>
+# The preview panel and its start button: a wide, low card across the top of the map.
+render map/preview_panel.png 900 210 <<'SVG'
+<rect x='6' y='12' width='888' height='194' rx='28' fill='#000000' opacity='0.18'/>
+<rect x='6' y='4' width='888' height='194' rx='28' fill='#fffaf0'/>
+<rect x='6' y='4' width='888' height='194' rx='28' fill='none' stroke='#f29b4b' stroke-width='6'/>
 SVG
 render map/number_badge.png 72 72 <<'SVG'
 <circle cx='36' cy='36' r='33' fill='#f29b4b'/><circle cx='36' cy='36' r='28' fill='none' stroke='#ffffff' stroke-width='4'/>

@@ -11,8 +11,7 @@ TESS_COMPONENT(SoundManager);
 std::string SoundManager::UserKey() {
     GameManager* gm = GameManager::Instance();
     std::string nickname = gm ? gm->CurrentNickname() : "";
-    if (nickname.empty()) return SOUND_ENABLED_KEY;
-    return "user_" + nickname + "/" + SOUND_ENABLED_KEY;
+    return SettingsKeys::UserKey(nickname, SOUND_ENABLED_KEY);
 }
 
 void SoundManager::Start() {

@@ -62,9 +62,15 @@ void InfoPanel::OnConfirmClick() {
 }
 
 void InfoPanel::Close() {
+    // Already closing: the fade-out keeps its schedule, so a second press (or a Hide) neither
+    // restarts it nor postpones the confirmed action past the end of the first one.
+    if (fadingOut_ && fade_.IsRunning()) return;
     StopFade();
     Coroutine fade;
-    if (_canvasGroup && gameObject().activeInHierarchy()) fade = StartCoroutine(FadeOut());
+    if (_canvasGroup && gameObject().activeInHierarchy()) {
+        fadingOut_ = true;
+        fade = StartCoroutine(FadeOut());
+    }
     // No group opacity (or nothing can run): a plain hide. A fade that ended at once (a duration
     // of 0) has hidden the popup already, and its action may have opened it again.
     if (!fade)
@@ -82,6 +88,7 @@ void InfoPanel::FinishClose() {
 void InfoPanel::StopFade() {
     fade_.Stop();
     fade_ = {};
+    fadingOut_ = false;
 }
 
 // The group is looked up at each step: a group destroyed mid-fade ends the fade, not the game.
@@ -108,6 +115,7 @@ Routine InfoPanel::FadeOut() {
     }
     SetAlpha(0);
     fade_ = {};
+    fadingOut_ = false;
     FinishClose();
 }
 

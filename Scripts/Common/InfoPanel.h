@@ -1,7 +1,8 @@
 #pragma once
 // A popup with a title, a body text and a confirm button. It fades in when shown and fades out
 // before it hides; opened with a confirm action, the action runs once the fade-out that the
-// confirm button starts has ended and the popup is hidden. Its operations can be bound to
+// confirm button starts has ended and the popup is hidden. Further presses or a Hide during that
+// fade-out change nothing: it still ends on time, and the action runs once. Its operations can be bound to
 // buttons in the scene data ("InfoPanel.Hide", "InfoPanel.OnConfirmClick").
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
@@ -33,10 +34,11 @@ private:
 
     std::function<void()> confirmCallback_;
     // The action of a confirm whose fade-out is still running: it survives a second confirm or a
-    // Hide during that fade-out, and runs exactly once.
+    // Hide during that fade-out, and runs exactly once, when that first fade-out ends.
     std::function<void()> confirmedAction_;
     engine::Coroutine fade_;
-    bool opening_ = false; // Show is activating the object: its first Awake must not hide it again
+    bool fadingOut_ = false; // fade_ is the fade-out: a further close leaves it running
+    bool opening_ = false;   // Show is activating the object: its first Awake must not hide it again
 
     engine::Ref<engine::CanvasGroup> _canvasGroup;
     engine::Ref<engine::Label> _titleText;

@@ -77,8 +77,7 @@ void GameManager::Awake() {
 }
 
 std::string GameManager::UserKey(const std::string& baseKey) const {
-    if (currentNickname_.empty()) return baseKey;
-    return "user_" + currentNickname_ + "/" + baseKey;
+    return SettingsKeys::UserKey(currentNickname_, baseKey);
 }
 
 // ---- usage clock ----

@@ -3,6 +3,7 @@
 // holds the services, the learner's nickname and per-nickname storage keys, the usage clock and
 // the navigation between the map, the levels and the vocabulary review.
 #include "Core/ProgressManager.h"
+#include "Core/SettingsKeys.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -17,8 +18,8 @@ class SoundManager;
 
 class GameManager : public engine::Component {
 public:
-    static constexpr const char* TOTAL_TIME_KEY = "app_total_time";
-    static constexpr const char* LAST_NICKNAME_KEY = "last_nickname";
+    static constexpr const char* TOTAL_TIME_KEY = SettingsKeys::TOTAL_TIME_KEY;
+    static constexpr const char* LAST_NICKNAME_KEY = SettingsKeys::LAST_NICKNAME_KEY;
 
     // The persistent manager, or nullptr until the first one is created (or once it is destroyed).
     static GameManager* Instance();
@@ -52,7 +53,7 @@ public:
     void OnApplicationQuit() override;
 
 private:
-    // "user_" + nickname + "/" + baseKey, or baseKey itself for the empty nickname.
+    // The learner's key for baseKey (SettingsKeys::UserKey with the current nickname).
     std::string UserKey(const std::string& baseKey) const;
     void LoadThroughFade(const std::string& sceneName);
     static void SetFixedFrameRate();

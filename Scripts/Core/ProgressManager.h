@@ -1,6 +1,8 @@
 #pragma once
 // The learner's level progress: one record per level id (1 to 4 the levels, 5 the trophy), kept in
 // memory for the whole run and written per nickname to the settings store as a bare JSON array.
+#include "Core/SettingsKeys.h"
+
 #include "engine/core/Fields.h"
 
 #include <cstdint>
@@ -22,8 +24,8 @@ public:
     // function at all, means the base key itself.
     using KeyMapper = std::function<std::optional<std::string>(const std::string&)>;
 
-    static constexpr const char* LevelsKey = "tessaryn_progress";
-    static constexpr const char* BilingualKey = "bilingual_mode";
+    static constexpr const char* LevelsKey = SettingsKeys::LevelsKey;
+    static constexpr const char* BilingualKey = SettingsKeys::BilingualKey;
     static constexpr const char* DefaultSave = R"([{"id":1,"completed":false,"unlocked":true}])";
     static constexpr int FIRST_LEVEL_ID = 1;
     static constexpr int LAST_LEVEL_ID = 5;

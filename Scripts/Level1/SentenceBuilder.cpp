@@ -36,7 +36,6 @@ void SentenceBuilder::Start() {
     if (Button* b = _speakButton.Get()) b->onClick.AddListener(this, &SentenceBuilder::OnSpeakSentence);
     if (GameObject* p = _sentenceSpeakPanel.Get()) p->SetActive(false);
     OnSpeedChanged.Add(this, &SentenceBuilder::UpdateSpeedUI);
-    started_ = true;
     UpdateSpeedUI();
     SetVerifyMode();
 }

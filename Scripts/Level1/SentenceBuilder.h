@@ -115,7 +115,6 @@ private:
     bool pendingIsCorrect_ = false;
     bool nextMode_ = false;
     bool verifying_ = false;
-    bool started_ = false;
     engine::Ref<VerifyAnimator> verifier_;
 
     engine::Ref<engine::Label> _questionTitle;

@@ -24,15 +24,25 @@ std::shared_ptr<const Asset> AssetDatabase::LoadAny(const std::string& path, std
         }
         return it->second;
     }
-    ReadContext acx = cx.Child(path);
     auto text = Content::ReadText(path);
     if (!text) {
         cx.Problem("missing asset file '" + path + "'");
         return nullptr;
     }
+    return Read(path, *text, &expected, cx);
+}
+
+std::shared_ptr<const Asset> AssetDatabase::LoadFromText(const std::string& path, const std::string& text,
+                                                         ReadContext& cx) {
+    return Read(path, text, nullptr, cx);
+}
+
+std::shared_ptr<const Asset> AssetDatabase::Read(const std::string& path, const std::string& text,
+                                                 const std::type_index* expected, ReadContext& cx) {
+    ReadContext acx = cx.Child(path);
     Json j;
     try {
-        j = JsonUtility::Parse(*text);
+        j = JsonUtility::Parse(text);
     } catch (const JsonError& e) {
         acx.Problem(std::string("cannot read: ") + e.what());
         return nullptr;
@@ -46,7 +56,7 @@ std::shared_ptr<const Asset> AssetDatabase::LoadAny(const std::string& path, std
         acx.Problem("unknown asset type '" + j["type"].get<std::string>() + "'");
         return nullptr;
     }
-    if (type->type != expected) {
+    if (expected && type->type != *expected) {
         acx.Problem("is a " + type->name + ", not the asset type this field wants");
         return nullptr;
     }

@@ -34,7 +34,16 @@ public:
     }
     static std::shared_ptr<const Asset> LoadAny(const std::string& path, std::type_index expected,
                                                 ReadContext& cx);
+    // Reads text as the file at path would be read, of whichever registered type it names, and
+    // caches the asset under path; nullptr (reported to cx) when it is not an asset.
+    static std::shared_ptr<const Asset> LoadFromText(const std::string& path, const std::string& text,
+                                                     ReadContext& cx);
     static void ClearCache();
+
+private:
+    // expected: the type the caller wants, or null for any.
+    static std::shared_ptr<const Asset> Read(const std::string& path, const std::string& text,
+                                             const std::type_index* expected, ReadContext& cx);
 };
 
 } // namespace engine

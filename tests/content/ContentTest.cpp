@@ -10,19 +10,23 @@
 #include "Data/Level4ConfigSO.h"
 #include "Data/LevelSelectionConfigSO.h"
 #include "Data/VocabularySO.h"
+#include "Level1/Level1Manager.h"
+#include "Level1/SentenceBuilder.h"
 #include "Level2/DressUpController.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneReader.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/internal/SceneReader.h"
 #include "engine/settings/PlayerPrefs.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Sprite.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -124,6 +128,51 @@ TEST_F(ContentTest, TheMapSceneProvidesTheGameManagerBeforeItsFirstFrame) {
     EXPECT_EQ(GameManager::Instance(), nullptr);
 }
 
+// The direct child of an object by name, or nullptr.
+const GameObject* ChildNamed(const GameObject& parent, const std::string& name) {
+    for (const GameObject* child : parent.Children())
+        if (child->name() == name) return child;
+    return nullptr;
+}
+
+// What the level finds by name: the builder's word bank and each card's hint button with its
+// image (the guide highlights it), and the guide's overlay and label under "GuideCanvas".
+TEST_F(ContentTest, EveryBuilderAndGuideHasTheChildrenTheLevelFindsByName) {
+    testsupport::TempDir dir;
+    PlayerPrefs::Open(dir.Path() / "settings.db");
+    int builders = 0;
+    for (auto& path : Content::List("scenes", ".json")) {
+        SCOPED_TRACE(path);
+        std::string name = std::filesystem::path(path).stem().string();
+        ASSERT_TRUE(SceneManager::LoadSceneNow(name));
+        for (GameObject* root : SceneManager::ActiveScene()->RootObjects()) {
+            for (SentenceBuilder* builder : root->GetComponentsInChildren<SentenceBuilder>(true)) {
+                ++builders;
+                const GameObject& object = builder->gameObject();
+                EXPECT_NE(ChildNamed(object, Level1Manager::WORD_BANK), nullptr) << object.name();
+                EXPECT_NE(builder->SlotsContainer(), nullptr);
+                EXPECT_EQ(builder->WordBankContainer(), ChildNamed(object, Level1Manager::WORD_BANK));
+            }
+            for (HighlightGuide* guide : root->GetComponentsInChildren<HighlightGuide>(true)) {
+                const GameObject& object = guide->gameObject();
+                EXPECT_EQ(root->name(), Level1Manager::GUIDE_CANVAS);
+                EXPECT_NE(ChildNamed(object, HighlightGuide::OVERLAY_CHILD), nullptr);
+                EXPECT_NE(ChildNamed(object, HighlightGuide::LABEL_CHILD), nullptr);
+            }
+        }
+        SceneManager::UnloadAll();
+        Application::ResetForTests();
+    }
+    EXPECT_GT(builders, 0);
+    ReadContext cx("content", ReadContext::Mode::Quiet);
+    auto card = Prefab::LoadContent("prefabs/WordCard.json", cx);
+    ASSERT_NE(card, nullptr);
+    const GameObject* hint = ChildNamed(*card->Root(), Level1Manager::HINT_BUTTON);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_NE(hint->GetComponent<Button>(), nullptr);
+    EXPECT_NE(ChildNamed(*hint, Level1Manager::HINT_IMAGE), nullptr);
+}
+
 TEST_F(ContentTest, TheMapDescribesFiveNodesInOrder) {
     ReadContext cx("content", ReadContext::Mode::Quiet);
     auto maps = OfType<LevelSelectionConfigSO>(cx);
@@ -170,6 +219,8 @@ TEST_F(ContentTest, SentenceStepsPlaceEachWordOnceWithHintsAndOneAnswerPerBlank)
         for (auto& step : config->steps) {
             ASSERT_NE(step, nullptr);
             EXPECT_FALSE(step->correctSequence.empty());
+            // The level refuses a step it cannot play: none of ours may be one.
+            EXPECT_EQ(Level1Manager::RejectReason(step.get()), "") << step->ContentPath();
             CheckWords(step->AllOptions(), step->ContentPath());
         }
     }

@@ -5,14 +5,15 @@
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneReader.h"
 #include "engine/core/Text.h"
+#include "engine/core/internal/SceneReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/RichText.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/ui/internal/RichText.h"
+#include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -92,12 +93,7 @@ inline std::vector<std::string> BoldRuns(const std::string& rich) {
 
 // Draws the next frame in software and writes it into the build tree as name.png.
 inline void Screenshot(const std::string& name) {
-    auto renderer = UiRenderer::CreateSoftware(1280, 720);
-    ASSERT_TRUE(renderer);
-    UiRenderer::SetCurrent(renderer.get());
-    Application::Step(1.0f / 60);
-    UiRenderer::SetCurrent(nullptr);
-    EXPECT_TRUE(renderer->SavePng(std::string(TESS_SCREENSHOT_DIR) + "/" + name + ".png"));
+    testsupport::Screenshot(name);
 }
 
 } // namespace screentest

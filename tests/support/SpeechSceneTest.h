@@ -3,10 +3,11 @@
 // scene fixture (store, content, null audio, input), the speech credentials in the environment
 // (the map scene's client reads them when it loads), the vendor host aimed at a TLS fake that
 // answers every request with a real 1.5 s MP3 tone, and a private cache for the clip files.
-// Link tess_fakes. Secrets never reach a log line, whatever the test did.
+// Link tess_fakes. Secrets never reach a log line, whatever the test did. The texts the game asked
+// to have spoken are read back from the fake's requests (SpokenTexts).
 #include "engine/core/Log.h"
-#include "engine/util/Base64.h"
 #include "tests/fakes/FakeHttpsServer.h"
+#include "tests/fakes/FakeTtsService.h"
 #include "tests/fakes/NetTestEnv.h"
 #include "tests/support/GameSceneTest.h"
 
@@ -55,22 +56,11 @@ protected:
     }
 
     static std::vector<std::uint8_t> ReadAudio(const std::string& name) {
-        std::ifstream in(std::string(TESS_TEST_DATA_DIR) + "/audio/" + name, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        return fakes::ReadAudioFixture(name);
     }
     // The service's reply: the MP3 in a few base64 events, then the end marker.
     static void ServeMp3(fakes::FakeHttpExchange& ex, const std::vector<std::uint8_t>& mp3, int pieces = 3) {
-        ex.StartStream(200, {{"Content-Type", "text/event-stream"}});
-        const size_t step = (mp3.size() + pieces - 1) / pieces;
-        for (size_t off = 0; off < mp3.size(); off += step) {
-            const size_t n = std::min(step, mp3.size() - off);
-            ex.Write("event: 352\n");
-            ex.SendEvent("{\"code\":0,\"message\":\"\",\"data\":\"" +
-                         engine::Base64::Encode(std::span(mp3.data() + off, n)) + "\"}");
-        }
-        ex.Write("event: 152\n");
-        ex.SendEvent("{\"code\":20000000,\"message\":\"OK\",\"data\":null}");
-        ex.EndStream();
+        fakes::ServeTtsMp3(ex, mp3, pieces);
     }
     void ServeTone() {
         server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
@@ -86,6 +76,16 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
+    }
+
+    // Every text the fake was asked to speak so far, in order, once at least `atLeast` requests
+    // have arrived (or 10 s of wall time have passed).
+    std::vector<std::string> SpokenTexts(size_t atLeast = 0) {
+        PumpUntil([&] { return server.Requests().size() >= atLeast; }, std::chrono::seconds(10));
+        std::vector<std::string> texts;
+        for (const auto& request : server.Requests())
+            texts.push_back(fakes::TtsRequestText(request));
+        return texts;
     }
 
     const std::vector<std::uint8_t> tone = ReadAudio("tone_1500ms_24k.mp3");

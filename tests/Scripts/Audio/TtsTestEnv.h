@@ -9,6 +9,7 @@
 #include "engine/settings/PlayerPrefs.h"
 #include "engine/util/Base64.h"
 #include "tests/fakes/FakeHttpsServer.h"
+#include "tests/fakes/FakeTtsService.h"
 #include "tests/fakes/NetTestEnv.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDir.h"
@@ -20,29 +21,16 @@
 
 namespace ttstest {
 
-inline const std::string HOST = "openspeech.bytedance.com";
-inline const std::string API_KEY = "vk-test-2b7e151628aed2a6abf71588";
-inline const std::string APP_ID = "app-5120933";
-inline const std::string ACCESS_KEY = "ak-test-09cf4f3c762e71606ba2a";
+inline const std::string& HOST = fakes::TTS_HOST;
+inline const std::string& API_KEY = fakes::TTS_API_KEY;
+inline const std::string& APP_ID = fakes::TTS_APP_ID;
+inline const std::string& ACCESS_KEY = fakes::TTS_ACCESS_KEY;
 
 inline std::vector<std::uint8_t> ReadFixture(const std::string& name) {
-    std::ifstream in(std::string(TESS_TEST_DATA_DIR) + "/audio/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return fakes::ReadAudioFixture(name);
 }
-
-// The reply the service gives: the MP3 in several base64 events, then the end marker.
 inline void ServeMp3(fakes::FakeHttpExchange& ex, const std::vector<std::uint8_t>& mp3, int pieces = 3) {
-    ex.StartStream(200, {{"Content-Type", "text/event-stream"}});
-    size_t step = (mp3.size() + pieces - 1) / pieces;
-    for (size_t off = 0; off < mp3.size(); off += step) {
-        size_t n = std::min(step, mp3.size() - off);
-        ex.Write("event: 352\n");
-        ex.SendEvent("{\"code\":0,\"message\":\"\",\"data\":\"" +
-                     engine::Base64::Encode(std::span(mp3.data() + off, n)) + "\"}");
-    }
-    ex.Write("event: 152\n");
-    ex.SendEvent("{\"code\":20000000,\"message\":\"OK\",\"data\":null}");
-    ex.EndStream();
+    fakes::ServeTtsMp3(ex, mp3, pieces);
 }
 
 // Counts what the client raised, with the game time of each start and finish.

@@ -2,7 +2,7 @@
 // running fade, and the plain show and hide without a group opacity.
 #include "Common/InfoPanel.h"
 
-#include "engine/core/SceneReader.h"
+#include "engine/core/internal/SceneReader.h"
 #include "tests/engine/ui/UiTest.h"
 
 #include <gtest/gtest.h>
@@ -109,20 +109,46 @@ TEST_F(InfoPanelTest, ConfirmFadesOutOverTwoTenthsThenHidesAndRunsTheActionOnce)
     EXPECT_EQ(actions.size(), 1u);
 }
 
-TEST_F(InfoPanelTest, ASecondConfirmFadesOutFromTheCurrentOpacityAndRunsNothingMore) {
-    Load();
-    ShowFully();
-    Tap(CONFIRM);
-    Frames(4);
-    const float midway = Alpha();
-    ASSERT_GT(midway, 0.3f);
-    ASSERT_LT(midway, 0.9f);
-    panel->OnConfirmClick(); // between frames, so that the opacity at the press is known
-    EXPECT_NEAR(Alpha(), midway * (1 - DT / 0.2f), 1e-4f);
-    Frames(30);
-    EXPECT_FALSE(info->activeSelf());
-    ASSERT_EQ(actions.size(), 1u) << "the first press's action, once";
-    EXPECT_FALSE(actions[0].activeAtRun);
+// Once the confirm's fade-out runs, a second press or a Hide leaves it on its schedule: the
+// opacity follows the single press's, the popup is gone 0.2 s after the first press, and the
+// confirmed action runs once, then.
+TEST_F(InfoPanelTest, ASecondCloseDuringTheConfirmsFadeOutLeavesItsEndAndActionAsTheyWere) {
+    struct Case {
+        const char* name;
+        std::function<void()> close;
+        int frames; // frames the close itself steps
+    };
+    const Case cases[] = {
+        {"a second press on confirm", [] { Tap(CONFIRM); }, 1},
+        {"OnConfirmClick between frames", [this] { panel->OnConfirmClick(); }, 0},
+        {"Hide() between frames", [this] { panel->Hide(); }, 0},
+        {"the scene's close button", [] { Tap(CLOSE); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Load();
+        actions.clear();
+        ShowFully();
+        Tap(CONFIRM); // the fade-out's first step runs in the frame of the press
+        Frames(3);
+        ASSERT_NEAR(Alpha(), 1 - 4 * DT / 0.2f, 1e-4f);
+        c.close();
+        // Twelve steps of 1/60 s reach 0.2 s; the popup hides in the frame after the last.
+        for (int frame = 4 + c.frames; frame < 12; ++frame) {
+            EXPECT_NEAR(Alpha(), 1 - static_cast<float>(frame) * DT / 0.2f, 1e-4f) << frame;
+            Frames(1);
+        }
+        EXPECT_NEAR(Alpha(), 0, 1e-4f);
+        EXPECT_TRUE(info->activeSelf());
+        EXPECT_TRUE(actions.empty());
+        Frames(1); // 0.2 s after the first press
+        EXPECT_FALSE(info->activeSelf());
+        ASSERT_EQ(actions.size(), 1u) << "the first press's action, once, on time";
+        EXPECT_FALSE(actions[0].activeAtRun);
+        EXPECT_FLOAT_EQ(actions[0].alphaAtRun, 0);
+        Frames(30);
+        EXPECT_EQ(actions.size(), 1u);
+    }
 }
 
 TEST_F(InfoPanelTest, AHideDuringTheConfirmsFadeOutStillRunsTheConfirmedActionOnce) {

@@ -11,11 +11,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
-#include "engine/ui/UiRenderer.h"
 #include "tests/support/GameSceneTest.h"
+#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/WidgetStateReset.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -70,7 +69,7 @@ inline std::string BuilderScene(const BuilderOptions& o = {}) {
           {"name": "Builder", "rect": {"stretch": true}, "components": [)" +
            components + R"(], "children": [
             {"name": "Title", "rect": {"pos": [0, 300], "size": [900, 50]},
-             "components": [{"type": "Label", "fontSize": 32, "alignment": "MiddleCenter"}]},
+             "components": [{"type": "Label", "fontSize": 32, "alignment": "MiddleCenter", "color": [0.16, 0.32, 0.5, 1]}]},
             {"name": "Illustration", "rect": {"pos": [-500, 60], "size": [200, 300]}, "components": [{"type": "Image"}]},
             {"name": "Slots", "rect": {"pos": [60, 40], "size": [900, 170]},
              "components": [{"type": "HorizontalLayoutGroup", "spacing": 24, "childAlignment": "MiddleCenter"}],
@@ -194,17 +193,6 @@ protected:
                 out.emplace_back();
         }
         return out;
-    }
-
-    // Draws the next frame in software and writes it under build/screenshots.
-    static void Screenshot(const std::string& name) {
-        std::filesystem::create_directories(TESS_SCREENSHOT_DIR);
-        auto renderer = engine::UiRenderer::CreateSoftware(1280, 720);
-        ASSERT_TRUE(renderer);
-        engine::UiRenderer::SetCurrent(renderer.get());
-        Frames(1);
-        engine::UiRenderer::SetCurrent(nullptr);
-        EXPECT_TRUE(renderer->SavePng(std::string(TESS_SCREENSHOT_DIR) + "/" + name));
     }
 
     SentenceBuilder* builder = nullptr;

@@ -152,7 +152,8 @@ TEST_F(OwlJumpAnimationTest, ARightSentenceTakesNinetyFiveHundredthsPerSlot) {
     EXPECT_TRUE(verdicts.empty());
     StepTo(2.88f);
     ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_NEAR(verdicts[0].at - checkedAt, 2.85f, 0.03f);
+    // The timeline starts in the frame after the press (frames of 10 ms here).
+    EXPECT_NEAR(verdicts[0].at - checkedAt, 2.85f + 0.01f, 0.002f);
     EXPECT_EQ(VerifyText(), "Next");
     StepTo(6);
     EXPECT_EQ(verdicts.size(), 1u);
@@ -222,7 +223,7 @@ TEST_F(OwlJumpAnimationTest, ANewCheckEndsTheOldOneWithoutItsVerdict) {
     EXPECT_EQ(owls, 1);
     StepTo(4);
     ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_NEAR(verdicts[0].at - second, 2.85f, 0.03f);
+    EXPECT_NEAR(verdicts[0].at - second, 2.85f + 0.01f, 0.002f);
 }
 
 TEST_F(OwlJumpAnimationTest, ARedoDuringTheCheckNeverLeavesNextPressableOverEmptySlots) {
@@ -262,7 +263,7 @@ TEST_F(OwlJumpAnimationTest, PictureOfTheOwlMidJump) {
     Fill({"她", "黑色", "红色"});
     TapVerify();
     StepTo(0.95f + 1.1f + 0.2f); // over its way to slot 2, slots 0 and 1 marked
-    Screenshot("level1_owl_mid_jump.png");
+    screentest::Screenshot("level1_owl_mid_jump");
 }
 
 } // namespace

@@ -254,11 +254,15 @@ TEST_F(SentenceBuilderTest, WithoutTemplatesAStepShowsNoWordsAndSaysWhy) {
 
 TEST_F(SentenceBuilderTest, PictureOfAStepWithTwoWordsPlacedAndAHintOpen) {
     ASSERT_NE(Load(), nullptr);
+    ReadContext cx("test");
+    builder->Setup("她穿什么？", Sprite::LoadContent("sprites/level1/red_skirt_figure.png", cx),
+                   CorrectWords(), AllWords(), "");
+    Frames(1);
     TapCard("她");
     TapCard("穿");
     Tap(CentreOf(CardFor("蓝色")->TopExpandButton()->gameObject()));
     EXPECT_TRUE(CardFor("蓝色")->HintPanel()->activeSelf());
-    Screenshot("level1_builder_step.png");
+    screentest::Screenshot("level1_builder_step");
 }
 
 } // namespace

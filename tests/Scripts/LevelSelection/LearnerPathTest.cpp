@@ -9,6 +9,7 @@
 
 #include "engine/ui/InputField.h"
 #include "tests/Scripts/LevelSelection/MapTestScene.h"
+#include "tests/support/Screenshot.h"
 
 #include <filesystem>
 
@@ -42,19 +43,19 @@ protected:
     }
     static std::string TimeLabel() { return Get<Label>("Canvas/Map/TopBar/TimeCost")->text; }
     static bool PreviewShown() { return Find("Canvas/Map/PreviewPanel")->activeSelf(); }
-    // Draws the next frame in software and writes it as an artefact of the test run.
-    static void Screenshot(const std::string& name) {
-        std::filesystem::create_directories(TESS_SCREENSHOT_DIR);
-        auto renderer = UiRenderer::CreateSoftware(1280, 720);
-        ASSERT_TRUE(renderer);
-        UiRenderer::SetCurrent(renderer.get());
-        Frames(1);
-        UiRenderer::SetCurrent(nullptr);
-        EXPECT_TRUE(renderer->SavePng(std::string(TESS_SCREENSHOT_DIR) + "/" + name));
-    }
+    static void Screenshot(const std::string& name) { testsupport::Screenshot(name); }
     void CompleteLevels(int upTo) {
         for (int id = 1; id <= upTo; ++id)
             GameManager::Instance()->Progress()->CompleteLevel(id);
+    }
+    // An element's rectangle on the screen: lower-left and upper-right corners.
+    static std::pair<Vector2, Vector2> ScreenRect(const std::string& path) {
+        auto c = RectTransform::Of(*Find(path))->WorldCorners();
+        return {{c[0].x, c[0].y}, {c[2].x, c[2].y}};
+    }
+    static bool Overlap(const std::pair<Vector2, Vector2>& a, const std::pair<Vector2, Vector2>& b) {
+        return a.first.x < b.second.x && b.first.x < a.second.x && a.first.y < b.second.y &&
+               b.first.y < a.second.y;
     }
 };
 
@@ -94,6 +95,12 @@ TEST_F(LearnerPathTest, ANewLearnerPlaysAndFindsEverythingKeptAtTheNextStart) {
 
     TapOn("Canvas/Map/PreviewPanel/StartButton");
     ASSERT_TRUE(StepUntilScene("Level1Scene"));
+    Frames(30);
+    // The beginner guide is up: only the first card's hint button, in its hole, takes a tap.
+    TapOn("Canvas/BackButton");
+    Frames(30);
+    EXPECT_EQ(ActiveSceneName(), "Level1Scene");
+    TapOn("Canvas/SentenceBuilder/WordBankContainer/WordCard/TopExpandButton/Image");
     Frames(30);
     TapOn("Canvas/BackButton");
     ASSERT_TRUE(StepUntilScene("LevelSelectionScene"));
@@ -153,13 +160,50 @@ TEST_F(LearnerPathTest, AfterLevel1TheMapShowsItFinishedAndLevel2Open) {
     EXPECT_EQ(maptest::ToastTexts().size(), 1u);
     TapOn(std::string(NODES) + "Node1");
     EXPECT_TRUE(PreviewShown()) << "a finished level can be played again";
-    Tap({80, 80}); // the preview covers the middle of the map: a tap beside it closes it
+    Tap({640, 300}); // between the preview and the path: a tap beside the preview closes it
     EXPECT_FALSE(PreviewShown());
     TapOn(std::string(NODES) + "Node2");
     ASSERT_TRUE(PreviewShown());
     EXPECT_EQ(Get<Label>("Canvas/Map/PreviewPanel/Title")->text, "第二关：给林阿姨穿衣服");
     TapOn("Canvas/Map/PreviewPanel/StartButton");
     EXPECT_TRUE(StepUntilScene("Level2Scene"));
+}
+
+// With a preview open every other node stays in reach: a press on it closes this preview and
+// opens the node's own, whichever two nodes they are. The panel covers no node, caption or arrow,
+// nor the top bar and the function buttons.
+TEST_F(LearnerPathTest, WithAPreviewOpenEveryOtherNodeOpensItsOwn) {
+    LogIn("Mei");
+    CompleteLevels(3); // levels 1 to 4 open, level 4 with its arrow
+    Relaunch();
+    LogIn();
+    const std::vector<std::string> nodes = {"Node1", "Node2", "Node3", "Node4"};
+    auto* map = Get<LevelSelectionManager>("Canvas/Map");
+    TapOn(std::string(NODES) + "Node1");
+    ASSERT_TRUE(PreviewShown());
+    const auto panel = ScreenRect("Canvas/Map/PreviewPanel");
+    for (const std::string& part : {"", "/Caption", "/Arrow"})
+        for (const std::string& node : {"Node1", "Node2", "Node3", "Node4", "NodeTrophy"})
+            EXPECT_FALSE(Overlap(panel, ScreenRect(NODES + node + part))) << node << part;
+    EXPECT_FALSE(Overlap(panel, ScreenRect("Canvas/Map/TopBar")));
+    EXPECT_FALSE(Overlap(panel, ScreenRect("Canvas/Map/FuncBtns")));
+
+    for (size_t from = 0; from < nodes.size(); ++from)
+        for (size_t to = 0; to < nodes.size(); ++to) {
+            if (to == from) continue;
+            SCOPED_TRACE(nodes[from] + " then " + nodes[to]);
+            TapOn(NODES + nodes[from]);
+            ASSERT_EQ(map->SelectedLevelId(), static_cast<int>(from) + 1);
+            TapOn(NODES + nodes[to]);
+            EXPECT_TRUE(PreviewShown());
+            ASSERT_EQ(map->SelectedLevelId(), static_cast<int>(to) + 1);
+            EXPECT_EQ(Get<Label>("Canvas/Map/PreviewPanel/Title")->text, map->SelectedLevel()->name);
+            EXPECT_EQ(Get<Label>("Canvas/Map/PreviewPanel/NumberBadge/Number")->text, std::to_string(to + 1));
+        }
+    TapOn(std::string(NODES) + "Node3");
+    Screenshot("map_preview_level3.png");
+    TapOn("Canvas/Map/PreviewPanel/StartButton");
+    EXPECT_TRUE(StepUntilScene("Level3Scene"));
 }
 
 TEST_F(LearnerPathTest, WithAllFourLevelsDoneTheTrophyOpensTheReviewAndTheClockStops) {

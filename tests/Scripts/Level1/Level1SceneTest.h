@@ -1,0 +1,140 @@
+#pragma once
+// Fixture for level 1 as shipped: a learner ("小明") on the map opens level 1 through the fade,
+// with the loopback speech fake, a seeded shuffle and a stepped clock; helpers to tap the cards,
+// slots and buttons of the builder, to play a step, and to run the level on a changed copy of the
+// game's content (a scene or asset rewritten for one test).
+#include "Common/HighlightGuide.h"
+#include "Core/GameManager.h"
+#include "Level1/Level1Manager.h"
+#include "Level1/OwlJumpAnimation.h"
+#include "Level1/SentenceBuilder.h"
+
+#include "engine/core/Random.h"
+#include "engine/ui/Button.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/SpeechSceneTest.h"
+#include "tests/support/WidgetStateReset.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace level1test {
+
+inline constexpr const char* BUILDER = "Canvas/SentenceBuilder";
+inline constexpr const char* GUIDE = "GuideCanvas/HighlightGuide";
+
+// The right sentence of each shipped step, and step 1 with one wrong word.
+inline const std::vector<std::vector<std::string>> RIGHT = {
+    {"她", "穿", "红色", "的", "裙子"}, {"她", "穿", "蓝色", "的", "衬衫"}, {"她", "的", "头发", "很", "长"}};
+
+class Level1SceneTest : public testsupport::SpeechSceneTest {
+protected:
+    void SetUp() override {
+        SpeechSceneTest::SetUp();
+        testsupport::ResetWidgetState();
+        engine::Random::SetSeed(11);
+        engine::Tweens::SetRandomSeed(11);
+        engine::PlayerPrefs::SetString(GameManager::LAST_NICKNAME_KEY, "小明");
+    }
+    void TearDown() override {
+        SpeechSceneTest::TearDown();
+        testsupport::ResetWidgetState();
+    }
+
+    // The map, then level 1 through its node and the preview's start button; returns once the
+    // level's scene is the active one (its first frame not yet run).
+    void EnterLevel() {
+        if (ActiveSceneName() != "LevelSelectionScene") {
+            ASSERT_TRUE(engine::SceneManager::LoadSceneNow("LevelSelectionScene"));
+            Frames(1);
+        }
+        TapOn("Canvas/Map/LevelNodes/Node1");
+        TapOn("Canvas/Map/PreviewPanel/StartButton");
+        ASSERT_TRUE(StepUntilScene("Level1Scene"));
+        builder = Get<SentenceBuilder>(BUILDER);
+        manager = Get<Level1Manager>("Level1Manager");
+        ASSERT_NE(builder, nullptr);
+        ASSERT_NE(manager, nullptr);
+    }
+
+    // A copy of the game's content in the test's folder, for a test that rewrites part of it.
+    void UseContentCopy() {
+        std::filesystem::copy(TESS_CONTENT_DIR, dir.Path() / "content",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        engine::Content::SetRoot(dir.Path() / "content");
+    }
+    nlohmann::ordered_json ReadCopy(const std::string& path) const {
+        std::ifstream in(dir.Path() / "content" / path);
+        return nlohmann::ordered_json::parse(in);
+    }
+    void WriteCopy(const std::string& path, const nlohmann::ordered_json& j) const {
+        WriteContent(path, j.dump(2));
+        engine::AssetDatabase::ClearCache();
+        engine::Prefab::ClearCache();
+    }
+    // The Level1Manager component's fields in the copied level scene, for changing them.
+    static nlohmann::ordered_json& ManagerFields(nlohmann::ordered_json& scene) {
+        for (auto& object : scene["objects"])
+            if (object["name"] == "Level1Manager") return object["components"][0];
+        throw std::runtime_error("no Level1Manager in the scene");
+    }
+
+    engine::GameObject* GuideObject() const { return Find(GUIDE); }
+    bool GuideUp() const {
+        auto* guide = Get<HighlightGuide>(GUIDE);
+        return guide && guide->gameObject().activeInHierarchy() && guide->IsValid();
+    }
+    WordCardUI* CardFor(const std::string& character) const {
+        for (WordCardUI* c : builder->Cards())
+            if (c->Character() == character) return c;
+        return nullptr;
+    }
+    void TapCard(const std::string& character) {
+        WordCardUI* card = CardFor(character);
+        ASSERT_NE(card, nullptr) << character;
+        Tap(CentreOf(card->SelectButton()->gameObject()));
+    }
+    void TapSlot(int index) {
+        Tap(CentreOf(builder->Slots().at(static_cast<size_t>(index))->SlotButton()->gameObject()));
+    }
+    void TapVerify() { Tap(CentreOf(builder->VerifyButton()->gameObject())); }
+    void Fill(const std::vector<std::string>& words) {
+        for (const auto& w : words)
+            TapCard(w);
+    }
+    bool VerifyEnabled() const { return builder->VerifyButton()->interactable; }
+    std::string VerifyText() const { return builder->VerifyButtonText()->text; }
+    // The first card's hint button image: the spot the guide highlights.
+    engine::GameObject* FirstHintImage() const {
+        return Find(std::string(BUILDER) + "/WordBankContainer/WordCard/TopExpandButton/Image");
+    }
+    // Taps the highlighted hint button, waits out the guide's fade (it takes every press until
+    // then) and closes the hint panel the tap opened.
+    void DismissGuide() {
+        engine::GameObject* hint = FirstHintImage();
+        ASSERT_NE(hint, nullptr);
+        Tap(CentreOf(*hint));
+        Wait(HighlightGuide::DISMISS_FADE + 0.05f);
+        Tap(CentreOf(*hint));
+    }
+    // Steps the clock by seconds in STEP frames; returns the game time that passed.
+    static void Wait(float seconds) { Frames(static_cast<int>(seconds / STEP + 0.5f), STEP); }
+    // Fills the current step right, checks and waits for "Next".
+    void PlayRight(const std::vector<std::string>& words) {
+        Fill(words);
+        TapVerify();
+        for (int i = 0; i < 400 && VerifyText() != SentenceBuilder::NEXT_TEXT; ++i)
+            Frames(1, STEP);
+        ASSERT_EQ(VerifyText(), SentenceBuilder::NEXT_TEXT);
+    }
+
+    SentenceBuilder* builder = nullptr;
+    Level1Manager* manager = nullptr;
+};
+
+} // namespace level1test
