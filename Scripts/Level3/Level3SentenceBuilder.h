@@ -28,7 +28,6 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/Routine.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"

@@ -37,23 +37,23 @@ TEST_F(Level3PicturesTest, TheShippedStepInBothModesAndTheFeedbackPanel) {
     }
     for (const char* w : {"蓝色", "黄色", "长"})
         builder->OnWordSelected(w);
-    Screenshot("level3_builder_sentence.png");
+    testsupport::Screenshot("level3_builder_sentence.png", STEP);
     builder->OnWordSelected("黑");
     Frames(1, STEP);
     TapVerify();
     Frames(40, STEP); // the shake has ended
-    Screenshot("level3_builder_wrong_check.png");
+    testsupport::Screenshot("level3_builder_wrong_check.png", STEP);
     TapOk();
-    Screenshot("level3_builder_wrong_slots.png");
+    testsupport::Screenshot("level3_builder_wrong_slots.png", STEP);
 
     builder->OnModeSwitch();
     builder->OnVoiceInputClick();
     ASSERT_TRUE(builder->IsRecording());
-    Screenshot("level3_builder_voice_recording.png");
+    testsupport::Screenshot("level3_builder_voice_recording.png", STEP);
     builder->OnVoiceInputClick();
     builder->ShowVoiceFeedback(
         "很好！你说出了她的衣服和头发。\nGreat, you described her clothes and her hair.", true);
-    Screenshot("level3_builder_voice_verdict.png");
+    testsupport::Screenshot("level3_builder_voice_verdict.png", STEP);
     host.WaitRecognitionIdle();
 }
 
