@@ -11,9 +11,9 @@ using namespace level3test;
 
 namespace {
 
-class Level3PicturesTest : public BuilderTest {};
+class Level3BuilderPicturesTest : public BuilderTest {};
 
-TEST_F(Level3PicturesTest, TheShippedStepInBothModesAndTheFeedbackPanel) {
+TEST_F(Level3BuilderPicturesTest, TheShippedStepInBothModesAndTheFeedbackPanel) {
     auto asset = AssetDatabase::Load<Level3SentenceStepSO>("assets/level3/Level3SentenceStep1.json");
     ASSERT_NE(asset, nullptr);
     SetCredentials(false); // no speech: the pictures need none

@@ -16,7 +16,7 @@ namespace {
 const std::string SENTENCE = "她穿蓝色的衬衫和红色的短裙。";
 const Color GREY_MIC{0.7f, 0.7f, 0.7f, 1};
 
-class Level3VoiceTest : public BuilderTest {
+class Level3BuilderVoiceTest : public BuilderTest {
 protected:
     Level3SentenceBuilder* LoadVoice(const SceneOptions& o = {}) {
         Level3SentenceBuilder* b = Load(o, Step{}, /*sentenceMode=*/false);
@@ -62,7 +62,7 @@ protected:
     Color modeLabelColour;
 };
 
-TEST_F(Level3VoiceTest, AFullAttemptGoesThroughTheMicrophoneStatesToTheOwnersVerdict) {
+TEST_F(Level3BuilderVoiceTest, AFullAttemptGoesThroughTheMicrophoneStatesToTheOwnersVerdict) {
     struct Row {
         bool passed;
         Color colour;
@@ -125,7 +125,7 @@ TEST_F(Level3VoiceTest, AFullAttemptGoesThroughTheMicrophoneStatesToTheOwnersVer
     }
 }
 
-TEST_F(Level3VoiceTest, RecognitionFailuresShowTheirMessageAndCountAsAFailedAttempt) {
+TEST_F(Level3BuilderVoiceTest, RecognitionFailuresShowTheirMessageAndCountAsAFailedAttempt) {
     struct Row {
         const char* name;
         bool microphone;
@@ -179,7 +179,7 @@ TEST_F(Level3VoiceTest, RecognitionFailuresShowTheirMessageAndCountAsAFailedAtte
     }
 }
 
-TEST_F(Level3VoiceTest, TheMicrophoneNeverSticks) {
+TEST_F(Level3BuilderVoiceTest, TheMicrophoneNeverSticks) {
     host.StallRecognition(true);
     ASSERT_NE(LoadVoice(), nullptr);
     OwnerJudges();
@@ -218,7 +218,7 @@ TEST_F(Level3VoiceTest, TheMicrophoneNeverSticks) {
     EXPECT_TRUE(heard.empty());
 }
 
-TEST_F(Level3VoiceTest, WithoutAnOwnersHandlerTheBuilderComparesItself) {
+TEST_F(Level3BuilderVoiceTest, WithoutAnOwnersHandlerTheBuilderComparesItself) {
     // A match: the answers show, the sentence is spoken, and "Next" appears to move on by.
     ASSERT_NE(LoadVoice(), nullptr);
     host.Recognition().Script({AsrReply::Final("她穿蓝色的衬衫，和红色的短裙")});
@@ -246,7 +246,7 @@ TEST_F(Level3VoiceTest, WithoutAnOwnersHandlerTheBuilderComparesItself) {
     ExpectIdle();
 }
 
-TEST_F(Level3VoiceTest, WithoutAFeedbackPanelAVerdictStillResolves) {
+TEST_F(Level3BuilderVoiceTest, WithoutAFeedbackPanelAVerdictStillResolves) {
     SceneOptions o;
     o.feedback = false;
     struct Row {
@@ -283,7 +283,7 @@ TEST_F(Level3VoiceTest, WithoutAFeedbackPanelAVerdictStillResolves) {
     }
 }
 
-TEST_F(Level3VoiceTest, TheFirstTapEndsASpeakDisplayAndDestroyingTheBuilderEndsItsRecording) {
+TEST_F(Level3BuilderVoiceTest, TheFirstTapEndsASpeakDisplayAndDestroyingTheBuilderEndsItsRecording) {
     ASSERT_NE(LoadVoice(), nullptr);
     int started = 0;
     GameManager::Instance()->Tts()->OnAudioStarted.Add([&] { ++started; });
@@ -310,7 +310,7 @@ TEST_F(Level3VoiceTest, TheFirstTapEndsASpeakDisplayAndDestroyingTheBuilderEndsI
     asr->CancelRecording();
 }
 
-TEST_F(Level3VoiceTest, WithoutARecogniserTheMicrophoneOnlyWarns) {
+TEST_F(Level3BuilderVoiceTest, WithoutARecogniserTheMicrophoneOnlyWarns) {
     SceneOptions o;
     o.recognizer = false;
     ASSERT_NE(LoadVoice(o), nullptr);
