@@ -5,7 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
-#include "engine/core/SceneReader.h"
+#include "engine/core/internal/SceneReader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -45,7 +45,21 @@ person people/li_shushu.png "$SKIN" '#2a2a2a' short '#555555' '#2f3f5f' trousers
 person level1/red_skirt_figure.png "$SKIN" '#1d1d1d' long '#ffffff' '#d93f3f' skirt
 person level1/blue_shirt_figure.png "$SKIN" '#1d1d1d' long '#3f7fd9' '#ffffff' skirt
 
-person level1/long_hair_figure.png "$SKIN" '#1d1d1d' long '#9fc7a0' '#5a6a8a' trousers
+# Step 3 is about her hair: it falls in front of her shoulders down to her waist, so it shows.
+render level1/long_hair_figure.png 256 384 <<SVG
+<path d='M78 92 Q128 30 178 92 L186 232 Q128 250 70 232 Z' fill='#1d1d1d'/>
+<rect x='114' y='150' width='28' height='26' fill='$SKIN'/>
+<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z' fill='#9fc7a0'/>
+<rect x='64' y='180' width='22' height='82' rx='11' fill='#9fc7a0'/><rect x='170' y='180' width='22' height='82' rx='11' fill='#9fc7a0'/>
+<path d='M92 262 L164 262 L166 368 L134 368 L128 300 L122 368 L90 368 Z' fill='#5a6a8a'/>
+<rect x='92' y='364' width='30' height='12' rx='6' fill='#3a3a3a'/><rect x='134' y='364' width='30' height='12' rx='6' fill='#3a3a3a'/>
+<circle cx='128' cy='108' r='46' fill='$SKIN'/>
+<path d='M80 112 Q78 58 128 58 Q178 58 176 112 Q168 82 128 80 Q88 82 80 112 Z' fill='#1d1d1d'/>
+<path d='M82 96 Q76 170 88 250 Q98 256 106 248 Q96 180 96 120 Z' fill='#1d1d1d'/>
+<path d='M174 96 Q180 170 168 250 Q158 256 150 248 Q160 180 160 120 Z' fill='#1d1d1d'/>
+<circle cx='112' cy='110' r='5' fill='#2b2b2b'/><circle cx='144' cy='110' r='5' fill='#2b2b2b'/>
+<path d='M114 130 Q128 140 142 130' stroke='#8a3b2e' stroke-width='4' fill='none' stroke-linecap='round'/>
+SVG
 
 # Level 1 step nodes: a step still to come or done (plain) and the step being played.
 render level1/step_node.png 64 64 <<'SVG'

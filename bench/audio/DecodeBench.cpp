@@ -1,6 +1,6 @@
 // Decoding 10 s of 24 kHz speech MP3 (the size of a long sentence from the speech service);
 // aim: under 5 ms.
-#include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/internal/Mp3Decoder.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>

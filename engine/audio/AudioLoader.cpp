@@ -1,6 +1,6 @@
 #include "engine/audio/AudioLoader.h"
 
-#include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/internal/Mp3Decoder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/Mixer.h"
+#include "engine/audio/internal/Mixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/TypeRegistry.h"
 

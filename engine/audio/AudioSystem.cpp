@@ -1,6 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
-#include "engine/audio/Mixer.h"
+#include "engine/audio/internal/Mixer.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>

@@ -1,4 +1,4 @@
-#include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/internal/Mp3Decoder.h"
 
 #include <limits>
 #include <memory>

@@ -2,11 +2,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/DelayedCall.h"
-#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/internal/Lifecycle.h"
 
 #include <cassert>
 #include <cstddef>

@@ -22,7 +22,7 @@
 //
 // TESS_FIELDS expands to a member template whose body (one FieldList::Add per field) is compiled
 // only where a field list is built, which is why a header needs no more than this file.
-#include "engine/core/FieldsForEach.h"
+#include "engine/core/internal/FieldsForEach.h"
 
 #include <nlohmann/json_fwd.hpp>
 #include <type_traits>

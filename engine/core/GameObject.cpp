@@ -1,9 +1,9 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/internal/Lifecycle.h"
 
 #include <algorithm>
 

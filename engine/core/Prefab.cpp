@@ -4,8 +4,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneReader.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/internal/SceneReader.h"
 
 #include <unordered_map>
 #include <unordered_set>

@@ -3,9 +3,9 @@
 #include "engine/core/Application.h"
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneReader.h"
+#include "engine/core/internal/Lifecycle.h"
+#include "engine/core/internal/SceneReader.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "engine/core/SceneReader.h"
+#include "engine/core/internal/SceneReader.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"

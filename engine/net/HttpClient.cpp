@@ -1,7 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
-#include "engine/net/NetRedirection.h"
+#include "engine/net/internal/NetRedirection.h"
 #include "engine/tasks/MainThread.h"
 #include "engine/tasks/TaskCompletionSource.h"
 

@@ -1,4 +1,4 @@
-#include "engine/net/NetRedirection.h"
+#include "engine/net/internal/NetRedirection.h"
 
 #include <utility>
 

@@ -2,7 +2,7 @@
 // only engine file that sees Beast or Asio (they are heavy to compile).
 #include "engine/net/WebSocketClient.h"
 
-#include "engine/net/NetRedirection.h"
+#include "engine/net/internal/NetRedirection.h"
 #include "engine/tasks/MainThread.h"
 #include "engine/tasks/TaskCompletionSource.h"
 

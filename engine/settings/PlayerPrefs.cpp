@@ -1,7 +1,7 @@
 #include "engine/settings/PlayerPrefs.h"
 
 #include "engine/core/Log.h"
-#include "engine/settings/SettingsFile.h"
+#include "engine/settings/internal/SettingsFile.h"
 
 #include <pwd.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The settings store file on sqlite: opening with its fallbacks (a corrupt file set aside, a
 // store that cannot be written read as it stands), loading the values, and the one-transaction save.
-#include "engine/settings/SettingsFile.h"
+#include "engine/settings/internal/SettingsFile.h"
 
 #include "engine/core/Log.h"
 

@@ -4,7 +4,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
-#include "engine/ui/UiWalk.h"
+#include "engine/ui/internal/UiWalk.h"
 
 #include <algorithm>
 #include <map>

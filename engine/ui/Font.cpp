@@ -1,4 +1,4 @@
-#include "engine/ui/Font.h"
+#include "engine/ui/internal/Font.h"
 
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"

@@ -4,9 +4,9 @@
 // breaks ('\n', and wrapping at the element's width when `wrap` is on) and rich-text colour and
 // bold tags. The label is rasterised again only when its text or style changes (or the canvas
 // scale does); changing only the colour's alpha never rasterises.
-#include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/TextRender.h"
+#include "engine/ui/internal/Font.h"
+#include "engine/ui/internal/TextRender.h"
 
 #include <string>
 

@@ -1,8 +1,8 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/SceneReader.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/internal/SceneReader.h"
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>

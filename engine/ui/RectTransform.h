@@ -14,7 +14,7 @@
 // localRotation) accepted as well, and "scale" as one number or an array.
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"
-#include "engine/ui/Affine.h"
+#include "engine/ui/internal/Affine.h"
 
 #include <array>
 

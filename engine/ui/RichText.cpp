@@ -1,4 +1,4 @@
-#include "engine/ui/RichText.h"
+#include "engine/ui/internal/RichText.h"
 
 #include <cctype>
 #include <utility>

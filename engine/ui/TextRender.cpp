@@ -1,10 +1,10 @@
 // Text layout and rasterising for labels: the font cache, UTF-8 decoding, greedy line breaking
 // fed glyph by glyph, and drawing the lines into one picture no larger than the raster bounds.
-#include "engine/ui/TextRender.h"
+#include "engine/ui/internal/TextRender.h"
 
 #include "engine/core/Log.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/RichText.h"
+#include "engine/ui/internal/Font.h"
+#include "engine/ui/internal/RichText.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -8,7 +8,7 @@
 #include "engine/ui/GuideHole.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Screen.h"
-#include "engine/ui/UiWalk.h"
+#include "engine/ui/internal/UiWalk.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "engine/ui/UiWalk.h"
+#include "engine/ui/internal/UiWalk.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"

@@ -8,7 +8,7 @@
 //   TESSARYN_TEST_CA_FILE  a PEM file of extra CA certificates trusted beside the system's.
 //
 // Only test programs link this: the game itself never reads these variables.
-#include "engine/net/NetRedirection.h"
+#include "engine/net/internal/NetRedirection.h"
 
 #include <string>
 #include <vector>

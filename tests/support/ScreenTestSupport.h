@@ -5,14 +5,14 @@
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
-#include "engine/core/SceneReader.h"
 #include "engine/core/Text.h"
+#include "engine/core/internal/SceneReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/RichText.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/ui/internal/RichText.h"
 #include "tests/support/Screenshot.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // running fade, and the plain show and hide without a group opacity.
 #include "Common/InfoPanel.h"
 
-#include "engine/core/SceneReader.h"
+#include "engine/core/internal/SceneReader.h"
 #include "tests/engine/ui/UiTest.h"
 
 #include <gtest/gtest.h>

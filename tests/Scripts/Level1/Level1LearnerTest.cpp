@@ -124,6 +124,7 @@ TEST_F(Level1LearnerTest, FromTheMapThroughEveryStepToLevel2) {
     waitUntil(4.75 + 0.06);
     EXPECT_EQ(VerifyText(), SentenceBuilder::NEXT_TEXT);
     EXPECT_TRUE(builder->SpeakPanel()->activeSelf());
+    testsupport::Screenshot("level1_right", STEP);
     const size_t before = SpokenTexts().size();
     TapOn(std::string(BUILDER) + "/SpeakPanel/SpeakButton");
     auto spoken = SpokenTexts(before + 1);

@@ -5,7 +5,7 @@
 #include "tests/support/TempDir.h"
 
 #include "engine/audio/AudioLoader.h"
-#include "engine/audio/Mp3Decoder.h"
+#include "engine/audio/internal/Mp3Decoder.h"
 #include "engine/core/Log.h"
 
 #include <cmath>

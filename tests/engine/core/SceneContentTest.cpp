@@ -4,8 +4,8 @@
 #include "tests/support/TempDir.h"
 
 #include "engine/core/Routine.h"
-#include "engine/core/SceneReader.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/internal/SceneReader.h"
 
 #include <fstream>
 

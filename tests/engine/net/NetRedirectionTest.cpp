@@ -1,6 +1,6 @@
 // The seam through which test programs aim the network clients at loopback fakes, and the test
 // programs' own reading of it from the environment.
-#include "engine/net/NetRedirection.h"
+#include "engine/net/internal/NetRedirection.h"
 #include "tests/fakes/NetTestHooks.h"
 
 #include <gtest/gtest.h>

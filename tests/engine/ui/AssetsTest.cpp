@@ -2,10 +2,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Prefab.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Font.h"
-#include "engine/ui/TextRender.h"
-#include "tests/support/TempDir.h"
+#include "engine/ui/internal/Font.h"
+#include "engine/ui/internal/TextRender.h"
 #include "tests/engine/ui/UiTest.h"
+#include "tests/support/TempDir.h"
 
 #include <filesystem>
 #include <fstream>

@@ -1,5 +1,5 @@
-#include "engine/core/SceneReader.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/core/internal/SceneReader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GuideHole.h"

@@ -1,4 +1,4 @@
-#include "engine/core/SceneReader.h"
+#include "engine/core/internal/SceneReader.h"
 #include "tests/engine/ui/UiTest.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 // Nine-slice pictures: the axis mapping, the composed picture (corners kept at their size, scaled,
 // shrunk to fit), and a sliced image drawn on screen next to a simple one.
 #include "engine/ui/SlicedImage.h"
-#include "engine/core/SceneReader.h"
+#include "engine/core/internal/SceneReader.h"
 #include "tests/engine/ui/UiTest.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
-#include "engine/ui/RichText.h"
-#include "engine/ui/TextRender.h"
+#include "engine/ui/internal/RichText.h"
+#include "engine/ui/internal/TextRender.h"
 #include "tests/engine/ui/UiTest.h"
 
 #include "engine/core/Log.h"

@@ -7,8 +7,8 @@
 // everything under it) leaves its parent's layer and is drawn, and hit-tested, at its own
 // sortingOrder among the root canvases, with the frame, groups and clipping its place in the
 // tree gives it. Equal orders keep tree order: a root canvas, then the nested layers under it.
-#include "engine/ui/Affine.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/internal/Affine.h"
 
 #include <functional>
 #include <vector>

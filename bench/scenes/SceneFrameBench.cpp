@@ -1,0 +1,211 @@
+// Frame times of the shipped scenes as the game runs them headless: the scene loads, then 300
+// frames of 1/60 s are stepped and drawn by the software renderer at 1280 x 720 (what
+// `tessaryn --headless --screenshot` draws), with a scripted interaction that ends in a scene
+// change and its fade. Reports the p50, p99 and worst frame and the load, in milliseconds.
+// Aim: p99 at most 8 ms for every scene.
+//
+// A new scene, or a new interaction, is one row of RUNS below: the scene, the taps or typing at
+// chosen frames, and the scene the run must end on (the run fails when it does not, so a renamed
+// button shows here instead of a quiet benchmark of an idle screen).
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Assets.h"
+#include "engine/core/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Permission.h"
+#include "engine/settings/PlayerPrefs.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+#include "engine/ui/Tween.h"
+#include "engine/ui/UiRenderer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+constexpr int FRAMES = 300;
+constexpr float DT = 1.0f / 60;
+
+// One scripted input, given in the frame `frame` (counted from 0 after the load).
+struct Step {
+    int frame;
+    std::function<bool()> act; // false: the element to press is missing
+    std::string what;
+};
+
+struct SceneRun {
+    std::string scene;
+    std::vector<Step> steps;
+    std::string endsOn;     // the active scene after the last frame
+    bool fromTheMap = true; // the map runs first, so its game manager lives on as in the game
+};
+
+GameObject* Find(const std::string& path) {
+    const auto slash = path.find('/');
+    for (Scene* scene : {SceneManager::ActiveScene(), SceneManager::PersistentScene()}) {
+        GameObject* root = scene ? scene->FindRoot(path.substr(0, slash)) : nullptr;
+        if (!root) continue;
+        if (slash == std::string::npos) return root;
+        if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
+// A press and release in the middle of an element, as one frame's input.
+Step Tap(int frame, const std::string& path) {
+    return {frame,
+            [path] {
+                GameObject* go = Find(path);
+                auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+                if (!rt) return false;
+                auto c = rt->WorldCorners();
+                const Vector2 middle{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+                Input::QueueMouseButton(MouseButton::Left, true, middle);
+                Input::QueueMouseButton(MouseButton::Left, false, middle);
+                return true;
+            },
+            "tap " + path};
+}
+
+Step Type(int frame, const std::string& text) {
+    return {frame,
+            [text] {
+                Input::QueueText(text);
+                return true;
+            },
+            "type " + text};
+}
+
+// The shipped scenes and what a learner does in each. The level scenes are replaced as the
+// levels are built: each level's issue adjusts its row.
+const std::vector<SceneRun>& Runs() {
+    static const std::vector<SceneRun> runs = {
+        {"LogInScene",
+         {Tap(20, "Canvas/Card/NicknameInput"), Type(21, "小明"), Tap(40, "Canvas/Card/LogInButton")},
+         "LevelSelectionScene",
+         false},
+        {"LevelSelectionScene",
+         {Tap(20, "Canvas/Map/LevelNodes/Node1"), Tap(60, "Canvas/Map/PreviewPanel/StartButton")},
+         "Level1Scene"},
+        {"Level1Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
+        {"Level2Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
+        {"Level3Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
+        {"Level4Scene",
+         {Tap(30, "Canvas/ForkRoad/SquareButton"), Tap(120, "Canvas/HomeButton")},
+         "LevelSelectionScene"},
+        {"ResultScene", {Tap(60, "Canvas/Top Bar/BackButton")}, "LevelSelectionScene"},
+    };
+    return runs;
+}
+
+// A new run of the game: no scenes, a fresh settings file of a new learner, no audio device,
+// fresh input, the content as shipped.
+void NewRun(const std::filesystem::path& store) {
+    SceneManager::UnloadAll();
+    Application::StepFrames(3, 0.0f);
+    Application::ResetForTests();
+    AssetDatabase::ClearCache();
+    Prefab::ClearCache();
+    PlayerPrefs::Close();
+    std::error_code ec;
+    std::filesystem::remove_all(store.parent_path(), ec);
+    std::filesystem::create_directories(store.parent_path());
+    PlayerPrefs::Open(store);
+    AudioSystem::Restart();
+    Permission::ResetForTests();
+    Input::Reset();
+    EventSystem::Reset();
+    Tweens::Reset();
+    Screen::SetSize(1280, 720);
+    Content::SetRoot(TESS_CONTENT_DIR);
+}
+
+double Percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const auto rank = static_cast<size_t>(std::ceil(p * static_cast<double>(v.size())));
+    return v[std::clamp<size_t>(rank, 1, v.size()) - 1];
+}
+
+void BM_SceneFrames(benchmark::State& state, const SceneRun* run) {
+    using Clock = std::chrono::steady_clock;
+    const std::filesystem::path store =
+        std::filesystem::temp_directory_path() / "tessaryn-bench" / "settings.db";
+    std::vector<double> frames, loads;
+    std::string failure;
+    for (auto _ : state) {
+        NewRun(store);
+        auto renderer = UiRenderer::CreateSoftware(1280, 720);
+        UiRenderer::SetCurrent(renderer.get());
+        if (run->fromTheMap && !SceneManager::LoadSceneNow("LevelSelectionScene")) failure = "no map";
+        if (run->fromTheMap) Application::StepFrames(2, DT);
+
+        const auto loadStart = Clock::now();
+        if (!SceneManager::LoadSceneNow(run->scene)) failure = "cannot load " + run->scene;
+        loads.push_back(std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count());
+
+        double spent = 0;
+        for (int frame = 0; frame < FRAMES && failure.empty(); ++frame) {
+            for (const Step& step : run->steps)
+                if (step.frame == frame && !step.act())
+                    failure = "frame " + std::to_string(frame) + ": " + step.what;
+            const auto start = Clock::now();
+            Application::Step(DT);
+            const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            frames.push_back(ms);
+            spent += ms;
+        }
+        Scene* active = SceneManager::ActiveScene();
+        const std::string endedOn = active ? active->name() : "";
+        if (failure.empty() && endedOn != run->endsOn)
+            failure = "ended on " + endedOn + ", not " + run->endsOn;
+        state.SetIterationTime(spent / 1000);
+        UiRenderer::SetCurrent(nullptr);
+        if (!failure.empty()) break;
+    }
+    if (!failure.empty()) {
+        state.SkipWithError(failure.c_str());
+        return;
+    }
+    state.counters["p50_ms"] = Percentile(frames, 0.50);
+    state.counters["p99_ms"] = Percentile(frames, 0.99);
+    state.counters["max_ms"] = Percentile(frames, 1.0);
+    state.counters["load_ms"] = Percentile(loads, 0.50);
+    state.SetLabel(run->scene + " -> " + run->endsOn);
+}
+
+// No credentials: a benchmark never talks to the cloud services. No console lines either.
+const bool registered = [] {
+    for (const char* name :
+         {"TESSARYN_TTS_APP_ID", "TESSARYN_TTS_ACCESS_KEY", "TESSARYN_TTS_API_KEY", "TESSARYN_LLM_API_KEY",
+          "TESSARYN_ASR_APP_KEY", "TESSARYN_ASR_ACCESS_KEY", "TESSARYN_ASR_API_KEY"})
+        unsetenv(name);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("TESSARYN_DATA_DIR", (std::filesystem::temp_directory_path() / "tessaryn-bench").c_str(), 1);
+    Log::SetConsoleEnabled(false);
+    for (const SceneRun& run : Runs())
+        benchmark::RegisterBenchmark(("BM_SceneFrames/" + run.scene).c_str(), BM_SceneFrames, &run)
+            ->Iterations(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
+
+} // namespace
