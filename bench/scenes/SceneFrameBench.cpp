@@ -103,13 +103,22 @@ const std::vector<SceneRun>& Runs() {
         {"LevelSelectionScene",
          {Tap(20, "Canvas/Map/LevelNodes/Node1"), Tap(60, "Canvas/Map/PreviewPanel/StartButton")},
          "Level1Scene"},
-        {"Level1Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
+        // The beginner guide comes up first: its highlighted hint button dismisses it, a second
+        // tap closes the hint panel, then the learner leaves.
+        {"Level1Scene",
+         {Tap(40, "Canvas/SentenceBuilder/WordBankContainer/WordCard/TopExpandButton/Image"),
+          Tap(70, "Canvas/SentenceBuilder/WordBankContainer/WordCard/TopExpandButton/Image"),
+          Tap(90, "Canvas/BackButton")},
+         "LevelSelectionScene"},
         {"Level2Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
         {"Level3Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
         {"Level4Scene",
          {Tap(30, "Canvas/ForkRoad/SquareButton"), Tap(120, "Canvas/HomeButton")},
          "LevelSelectionScene"},
         {"ResultScene", {Tap(60, "Canvas/Top Bar/BackButton")}, "LevelSelectionScene"},
+        // The developer test screens, idle (a send would need the cloud).
+        {"ChatTestScene", {}, "ChatTestScene", false},
+        {"VoiceTestScene", {}, "VoiceTestScene", false},
     };
     return runs;
 }
