@@ -280,22 +280,22 @@ owl() {
         eyes="<circle cx='37' cy='38' r='10' fill='#ffffff'/><circle cx='59' cy='38' r='10' fill='#ffffff'/><circle cx='38' cy='39' r='5' fill='#2b2b2b'/><circle cx='58' cy='39' r='5' fill='#2b2b2b'/>"
     fi
     render "$1" 96 96 <<SVG
-<g transform='translate(48 92) scale(1 $2) translate(-48 -92)'>
-<g transform='rotate($3 28 44)'><ellipse cx='20' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
-<g transform='rotate(-$3 68 44)'><ellipse cx='76' cy='60' rx='10' ry='22' fill='#6e5238'/></g>
+<g transform='translate(48 50) scale(0.86) translate(-48 -50)'><g transform='translate(48 92) scale(1 $2) translate(-48 -92)'>
+<g transform='rotate($3 28 44)'><ellipse cx='20' cy='60' rx='10' ry='19' fill='#6e5238'/></g>
+<g transform='rotate(-$3 68 44)'><ellipse cx='76' cy='60' rx='10' ry='19' fill='#6e5238'/></g>
 <path d='M24 20 L30 8 L38 18 Z' fill='#6e5238'/><path d='M72 20 L66 8 L58 18 Z' fill='#6e5238'/>
 <ellipse cx='48' cy='54' rx='28' ry='36' fill='#8a6a4a'/>
 <ellipse cx='48' cy='64' rx='18' ry='22' fill='#ecd9b8'/>
 $eyes
 <path d='M44 46 L52 46 L48 54 Z' fill='#f0a030'/>
 <rect x='36' y='86' width='8' height='6' rx='3' fill='#f0a030'/><rect x='52' y='86' width='8' height='6' rx='3' fill='#f0a030'/>
-</g>
+</g></g>
 SVG
 }
 owl level1/owl.png 1 0 open
 owl level1/owl_jump_1.png 0.86 10 open
 owl level1/owl_jump_2.png 1.06 45 open
-owl level1/owl_jump_3.png 1.02 62 closed
+owl level1/owl_jump_3.png 1.02 55 closed
 owl level1/owl_jump_4.png 0.92 25 open
 
 render level1/slot.png 120 130 <<'SVG'

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "tests/support/GameSceneTest.h"
-#include "tests/support/ScreenTestSupport.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/WidgetStateReset.h"
 
 #include <string>

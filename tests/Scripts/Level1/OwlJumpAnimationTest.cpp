@@ -263,7 +263,7 @@ TEST_F(OwlJumpAnimationTest, PictureOfTheOwlMidJump) {
     Fill({"她", "黑色", "红色"});
     TapVerify();
     StepTo(0.95f + 1.1f + 0.2f); // over its way to slot 2, slots 0 and 1 marked
-    screentest::Screenshot("level1_owl_mid_jump");
+    testsupport::Screenshot("level1_owl_mid_jump");
 }
 
 } // namespace

@@ -262,7 +262,7 @@ TEST_F(SentenceBuilderTest, PictureOfAStepWithTwoWordsPlacedAndAHintOpen) {
     TapCard("穿");
     Tap(CentreOf(CardFor("蓝色")->TopExpandButton()->gameObject()));
     EXPECT_TRUE(CardFor("蓝色")->HintPanel()->activeSelf());
-    screentest::Screenshot("level1_builder_step");
+    testsupport::Screenshot("level1_builder_step");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/UiRenderer.h"
 #include "tests/Scripts/Level2/DressUpTestScene.h"
+#include "tests/support/Screenshot.h"
 
 #include <filesystem>
 #include <set>
@@ -82,15 +83,7 @@ protected:
             if (l["id"] == id) return l[flag].get<bool>();
         return false;
     }
-    static void Screenshot(const std::string& name) {
-        std::filesystem::create_directories(TESS_SCREENSHOT_DIR);
-        auto renderer = UiRenderer::CreateSoftware(1280, 720);
-        ASSERT_TRUE(renderer);
-        UiRenderer::SetCurrent(renderer.get());
-        Frames(1, STEP);
-        UiRenderer::SetCurrent(nullptr);
-        EXPECT_TRUE(renderer->SavePng(std::string(TESS_SCREENSHOT_DIR) + "/" + name));
-    }
+    static void Screenshot(const std::string& name) { testsupport::Screenshot(name, STEP); }
     // Steps frames and counts the distinct scenes named `name` that became active.
     static int LoadsOf(const std::string& name, int frames) {
         std::set<const void*> seen;
