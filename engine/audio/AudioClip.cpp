@@ -2,6 +2,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/ReadContext.h"
+#include "engine/core/TestReset.h"
 
 #include <SDL.h>
 #include <unordered_map>
@@ -98,6 +99,10 @@ bool AudioClip::SetData(const std::vector<float>& in, size_t offsetFrames) {
     std::copy(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n),
               data_.begin() + static_cast<std::ptrdiff_t>(start));
     return true;
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("audio.clips", &AudioClip::ClearCache);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/audio/internal/Mp3Decoder.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/TestReset.h"
 
 #include <fstream>
 #include <iterator>
@@ -62,6 +63,7 @@ void runPending() {
 // Loads asked for in one frame run at the start of the next, so `done` never runs inside the
 // caller's own call.
 [[maybe_unused]] const bool STEP = Application::FillFrameStep(FrameStep::AudioLoads, &runPending);
+[[maybe_unused]] const bool RESET = TestReset::Register("audio.loads", [] { pending().clear(); });
 } // namespace
 
 void AudioLoader::LoadMp3Async(std::string url, Done done) {

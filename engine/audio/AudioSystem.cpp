@@ -2,6 +2,7 @@
 
 #include "engine/audio/internal/Mixer.h"
 #include "engine/core/Log.h"
+#include "engine/core/TestReset.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -56,5 +57,15 @@ float AudioListener::volume() {
 void AudioListener::SetVolume(float volume) {
     detail::Mixer::SetMasterVolume(std::clamp(volume, 0.0f, 1.0f));
 }
+
+namespace {
+// Every voice, recording and device closed; the next use opens the driver that SDL_AUDIODRIVER
+// names then.
+[[maybe_unused]] const bool RESET = TestReset::Register("audio.system", [] {
+    AudioSystem::SetDiskOutputForTests(false);
+    AudioSystem::Restart();
+    AudioListener::SetVolume(1);
+});
+} // namespace
 
 } // namespace engine

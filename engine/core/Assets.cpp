@@ -2,6 +2,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Json.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/TypeRegistry.h"
 
 #include <unordered_map>
@@ -69,6 +70,10 @@ std::shared_ptr<const Asset> AssetDatabase::Read(const std::string& path, const 
 
 void AssetDatabase::ClearCache() {
     cache().clear();
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("core.assets", &AssetDatabase::ClearCache);
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/Content.h"
 
+#include "engine/core/TestReset.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
@@ -23,7 +25,9 @@ std::filesystem::path Root() {
     return TESS_CONTENT_DIR;
 }
 
-void SetRoot(std::filesystem::path root) { overrideRoot() = std::move(root); }
+void SetRoot(std::filesystem::path root) {
+    overrideRoot() = std::move(root);
+}
 
 std::optional<std::filesystem::path> Resolve(const std::string& contentPath) {
     std::filesystem::path rel(contentPath);
@@ -68,6 +72,10 @@ std::vector<std::string> List(const std::string& folder, const std::string& exte
             out.push_back(std::filesystem::relative(e.path(), base).generic_string());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("core.content-root", [] { overrideRoot().reset(); });
 }
 
 } // namespace engine::Content

@@ -1,5 +1,7 @@
 #include "engine/core/Log.h"
 
+#include "engine/core/TestReset.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
@@ -21,9 +23,12 @@ Registry& registry() {
 }
 const char* levelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "?";
 }
@@ -36,11 +41,18 @@ void Write(LogLevel level, std::string_view line) {
     if (r.console)
         std::fprintf(stderr, "%s: %.*s\n", levelName(level), static_cast<int>(line.size()), line.data());
     auto sinks = r.sinks; // a sink may remove itself while we write
-    for (auto& [id, sink] : sinks) sink(level, line);
+    for (auto& [id, sink] : sinks)
+        sink(level, line);
 }
-void Info(std::string_view line) { Write(LogLevel::Info, line); }
-void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
-void Error(std::string_view line) { Write(LogLevel::Error, line); }
+void Info(std::string_view line) {
+    Write(LogLevel::Info, line);
+}
+void Warning(std::string_view line) {
+    Write(LogLevel::Warning, line);
+}
+void Error(std::string_view line) {
+    Write(LogLevel::Error, line);
+}
 int AddSink(Sink sink) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
@@ -59,23 +71,36 @@ void SetConsoleEnabled(bool enabled) {
 } // namespace Log
 
 LogCapture::LogCapture() {
-    sinkId_ = Log::AddSink([this](LogLevel level, std::string_view text) { lines_.push_back({level, std::string(text)}); });
+    sinkId_ = Log::AddSink([this](LogLevel level, std::string_view text) {
+        lines_.push_back({level, std::string(text)});
+    });
 }
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId_); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sinkId_);
+}
 bool LogCapture::Contains(std::string_view fragment) const {
-    return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const Line& l) { return l.text.find(fragment) != std::string::npos; });
 }
 bool LogCapture::Contains(LogLevel level, std::string_view fragment) const {
-    return std::any_of(lines_.begin(), lines_.end(),
-                       [&](const Line& l) { return l.level == level && l.text.find(fragment) != std::string::npos; });
+    return std::any_of(lines_.begin(), lines_.end(), [&](const Line& l) {
+        return l.level == level && l.text.find(fragment) != std::string::npos;
+    });
 }
 int LogCapture::Count(LogLevel level) const {
-    return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.level == level; }));
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const Line& l) { return l.level == level; }));
 }
 std::string LogCapture::All() const {
     std::string all;
-    for (auto& l : lines_) all += l.text + "\n";
+    for (auto& l : lines_)
+        all += l.text + "\n";
     return all;
+}
+
+namespace {
+[[maybe_unused]] const bool RESET =
+    TestReset::Register("core.log-console", [] { Log::SetConsoleEnabled(true); });
 }
 
 } // namespace engine

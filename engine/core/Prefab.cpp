@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/internal/SceneReader.h"
 
@@ -114,6 +115,10 @@ GameObject* Instantiate(const GameObject& original, GameObject* parent) {
 
 GameObject* Instantiate(const Prefab& prefab, GameObject* parent) {
     return Instantiate(*prefab.Root(), parent);
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("core.prefabs", &Prefab::ClearCache);
 }
 
 } // namespace engine

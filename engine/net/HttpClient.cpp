@@ -1,6 +1,7 @@
 #include "engine/net/HttpClient.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TestReset.h"
 #include "engine/net/internal/NetRedirection.h"
 #include "engine/tasks/MainThread.h"
 #include "engine/tasks/TaskCompletionSource.h"
@@ -224,6 +225,10 @@ void HttpClient::ResetLimitsForTests() {
 }
 int HttpClient::ActiveTransfers() {
     return static_cast<int>(M().transfers.size());
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("net.http-limits", &HttpClient::ResetLimitsForTests);
 }
 
 } // namespace engine

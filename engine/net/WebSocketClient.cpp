@@ -2,6 +2,7 @@
 // only engine file that sees Beast or Asio (they are heavy to compile).
 #include "engine/net/WebSocketClient.h"
 
+#include "engine/core/TestReset.h"
 #include "engine/net/internal/NetRedirection.h"
 #include "engine/tasks/MainThread.h"
 #include "engine/tasks/TaskCompletionSource.h"
@@ -414,6 +415,11 @@ void WebSocketClient::SetLimitsForTests(WebSocketLimits limits) {
 }
 void WebSocketClient::ResetLimitsForTests() {
     Loop().limits = WebSocketLimits{};
+}
+
+namespace {
+[[maybe_unused]] const bool RESET =
+    TestReset::Register("net.websocket-limits", &WebSocketClient::ResetLimitsForTests);
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/platform/AndroidBridge.h"
 
+#include "engine/core/TestReset.h"
+
 #include <mutex>
 #include <utility>
 
@@ -40,6 +42,11 @@ void AndroidBridge::SetCurrent(std::shared_ptr<AndroidBridge> bridge) {
     auto& s = slot();
     std::lock_guard lock(s.mutex);
     s.current = std::move(bridge);
+}
+
+namespace {
+[[maybe_unused]] const bool RESET =
+    TestReset::Register("platform.android-bridge", [] { AndroidBridge::SetCurrent(nullptr); });
 }
 
 } // namespace engine

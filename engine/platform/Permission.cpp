@@ -1,6 +1,7 @@
 #include "engine/platform/Permission.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/TestReset.h"
 
 #include <map>
 #include <set>
@@ -52,6 +53,10 @@ int Permission::RequestCount(std::string_view permission) {
 
 void Permission::ResetForTests() {
     state() = State{};
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("platform.permission", &Permission::ResetForTests);
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/platform/ProcessLauncher.h"
 
+#include "engine/core/TestReset.h"
+
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -124,6 +126,11 @@ void ProcessLauncher::SetCurrent(std::shared_ptr<ProcessLauncher> launcher) {
     auto& s = slot();
     std::lock_guard lock(s.mutex);
     s.current = std::move(launcher);
+}
+
+namespace {
+[[maybe_unused]] const bool RESET =
+    TestReset::Register("platform.process-launcher", [] { ProcessLauncher::SetCurrent(nullptr); });
 }
 
 } // namespace engine

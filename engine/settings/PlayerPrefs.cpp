@@ -1,6 +1,7 @@
 #include "engine/settings/PlayerPrefs.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/TestReset.h"
 #include "engine/settings/internal/SettingsFile.h"
 
 #include <pwd.h>
@@ -140,5 +141,10 @@ fs::path PlayerPrefs::DefaultPath() {
     if (fs::path xdg = Env("XDG_DATA_HOME"); xdg.is_absolute()) return xdg / "tessaryn" / "settings.db";
     return HomeFolder() / ".local" / "share" / "tessaryn" / "settings.db";
 }
+
+namespace {
+// Closed without saving, as a killed process leaves it; the next use opens the default file.
+[[maybe_unused]] const bool RESET = TestReset::Register("settings.store", &PlayerPrefs::Close);
+} // namespace
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TestReset.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Input.h"
@@ -184,6 +185,10 @@ void EventSystem::SetSelectedGameObject(GameObject* obj) {
 void EventSystem::Reset() {
     pointers().clear();
     selected().Reset();
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("ui.event-system", &EventSystem::Reset);
 }
 
 } // namespace engine

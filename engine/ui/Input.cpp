@@ -1,5 +1,7 @@
 #include "engine/ui/Input.h"
 
+#include "engine/core/TestReset.h"
+
 namespace engine {
 
 void Input::QueueMouseButton(MouseButton button, bool down, Vector2 position) {
@@ -105,6 +107,10 @@ void Input::Reset() {
     for (int i = 0; i < 3; ++i)
         held_[i] = down_[i] = up_[i] = false;
     touchHeld_ = touchBegan_ = false;
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("ui.input", &Input::Reset);
 }
 
 } // namespace engine

@@ -4,6 +4,7 @@
 // every program that links the UI, game and tests alike; until something has started SDL's
 // event subsystem (the game's window) there is nothing to read.
 #include "engine/core/Application.h"
+#include "engine/core/TestReset.h"
 #include "engine/ui/Input.h"
 #include "engine/ui/Screen.h"
 
@@ -160,6 +161,7 @@ void pumpEvents() {
 }
 
 [[maybe_unused]] const bool STEP = Application::FillFrameStep(FrameStep::PlatformEvents, &pumpEvents);
+[[maybe_unused]] const bool RESET = TestReset::Register("ui.platform-events", [] { touch() = Touch{}; });
 
 } // namespace
 } // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReadContext.h"
+#include "engine/core/TestReset.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -77,6 +78,10 @@ void Sprite::Decode() const {
                     static_cast<const uint8_t*>(rgba->pixels) + static_cast<ptrdiff_t>(y) * rgba->pitch,
                     static_cast<size_t>(width_) * 4);
     SDL_FreeSurface(rgba);
+}
+
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("ui.sprites", &Sprite::ClearCache);
 }
 
 } // namespace engine

@@ -2,6 +2,7 @@
 #include "engine/ui/Tween.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/TestReset.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -260,7 +261,8 @@ Tween FromCurrent(const Object* owner, T to, float duration, Get get, Set set) {
 
 Tween AnchorPos(RectTransform* rt, Vector2 to, float duration) {
     return FromCurrent(
-        rt, to, duration, [rt] { return rt->anchoredPosition; }, [rt](Vector2 v) { rt->anchoredPosition = v; });
+        rt, to, duration, [rt] { return rt->anchoredPosition; },
+        [rt](Vector2 v) { rt->anchoredPosition = v; });
 }
 
 Tween LocalPos(RectTransform* rt, Vector3 to, float duration) {
@@ -403,4 +405,8 @@ void Reset() {
 }
 
 } // namespace Tweens
+namespace {
+[[maybe_unused]] const bool RESET = TestReset::Register("ui.tweens", &Tweens::Reset);
+}
+
 } // namespace engine

@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/TestReset.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/GuideHole.h"
@@ -626,6 +627,11 @@ bool UiRenderer::SavePng(const std::string& path) const {
     if (!ok) Log::Error("[UiRenderer] cannot write '" + path + "': " + IMG_GetError());
     SDL_FreeSurface(s);
     return ok;
+}
+
+namespace {
+[[maybe_unused]] const bool RESET =
+    TestReset::Register("ui.renderer", [] { UiRenderer::SetCurrent(nullptr); });
 }
 
 } // namespace engine

@@ -41,19 +41,9 @@ std::string Joined(const std::vector<std::string>& lines) {
     return out;
 }
 
+// The base gives every test the shipped content and empty caches.
 class ContentTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        Content::SetRoot(TESS_CONTENT_DIR);
-        Sprite::ClearCache();
-        AudioClip::ClearCache();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        PlayerPrefs::Close(); // a test that opened a store in its own folder may have stopped early
-    }
-
     // Every asset under content/assets, loaded by the type its file names.
     std::vector<std::shared_ptr<const Asset>> LoadAllAssets(ReadContext& cx) {
         std::vector<std::shared_ptr<const Asset>> assets;

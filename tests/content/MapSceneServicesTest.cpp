@@ -17,14 +17,11 @@ namespace {
 
 class MapSceneServicesTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::PlayerPrefs::Open(dir_.Path() / "settings.db");
-    }
+    void StartRun() override { engine::PlayerPrefs::Open(dir_.Path() / "settings.db"); }
     void TearDown() override {
         EngineTest::TearDown();
-        engine::PlayerPrefs::Close();
-        for (const char* v : {"TESSARYN_ASR_APP_KEY", "TESSARYN_TTS_API_KEY", "TESSARYN_LLM_API_KEY"}) unsetenv(v);
+        for (const char* v : {"TESSARYN_ASR_APP_KEY", "TESSARYN_TTS_API_KEY", "TESSARYN_LLM_API_KEY"})
+            unsetenv(v);
     }
     testsupport::TempDir dir_;
 };

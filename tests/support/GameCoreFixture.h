@@ -15,18 +15,11 @@ namespace gamecoretest {
 
 class GameCoreTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
+    void StartRun() override {
         engine::Log::SetConsoleEnabled(false);
         engine::PlayerPrefs::Open(StoreFile());
         engine::Content::SetRoot(dir.Path() / "content");
         std::filesystem::create_directories(dir.Path() / "content" / "scenes");
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        engine::PlayerPrefs::Close();
-        engine::Content::SetRoot(TESS_CONTENT_DIR);
-        engine::Log::SetConsoleEnabled(true);
     }
 
     std::filesystem::path StoreFile() const { return dir.Path() / "settings.db"; }

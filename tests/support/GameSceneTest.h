@@ -1,8 +1,8 @@
 #pragma once
-// Fixture for tests that play the game's scenes as a learner would: a clean world, a real
-// settings file in a temporary folder, the game's content (or a folder of the test's own), the
-// null audio device, fresh input and a 1280 x 720 screen; taps at the centre of elements, and a
-// relaunch that closes the game as the app does and starts a new run on the same store.
+// Fixture for tests that play the game's scenes as a learner would: a fresh engine (EngineTest:
+// the game's content, the null audio device, fresh input, a 1280 x 720 screen), a real settings
+// file in a temporary folder, quiet logs; taps at the centre of elements, and a relaunch that
+// closes the game as the app does and starts a new run on the same store.
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
@@ -28,48 +28,25 @@ namespace testsupport {
 
 class GameSceneTest : public EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Log::SetConsoleEnabled(false);
-        engine::AudioSystem::Restart();
-        setenv("SDL_AUDIODRIVER", "dummy", 1); // clips play on the engine's clock
-        engine::AudioListener::SetVolume(1);
-        engine::Permission::ResetForTests();
-        engine::PlayerPrefs::Open(StoreFile());
-        engine::Content::SetRoot(TESS_CONTENT_DIR);
-        ResetInput();
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        ResetInput();
-        engine::PlayerPrefs::Close();
-        engine::Content::SetRoot(TESS_CONTENT_DIR);
-        engine::Permission::ResetForTests();
-        engine::AudioSystem::Restart();
-        engine::Log::SetConsoleEnabled(true);
-    }
-    static void ResetInput() {
-        engine::Input::Reset();
-        engine::EventSystem::Reset();
-        engine::Tweens::Reset();
-        engine::Screen::SetSize(1280, 720);
-        engine::UiRenderer::SetCurrent(nullptr);
-    }
-
     std::filesystem::path StoreFile() const { return dir.Path() / "settings.db"; }
 
     // Closes the game as the app does (quit notice, save) and starts a new process's worth of
-    // state on the same settings file: nothing of the old run survives but what was saved.
+    // state on the same settings file: nothing of the old run survives but what was saved (and
+    // the content folder, which belongs to the installation, not to the run: see StartRun).
     void Relaunch() {
         engine::Application::NotifyQuit();
         engine::PlayerPrefs::Save();
-        EngineTest::Reset();
-        ResetInput();
-        engine::PlayerPrefs::Open(StoreFile());
+        Reset();
     }
 
+    // Only the UI's globals as a fresh engine has them (input, pointer, tweens, screen size, no
+    // renderer), for a table row that keeps its scene. Reset() does this and everything else.
+    static void ResetInput() { engine::TestReset::RunAll("ui."); }
+
     // A content folder of the test's own, for scenes and assets that the game does not ship.
+    // Kept through every Reset() and Relaunch() of the test.
     void UseOwnContent() {
+        ownContent_ = true;
         std::filesystem::create_directories(dir.Path() / "content" / "scenes");
         engine::Content::SetRoot(dir.Path() / "content");
     }
@@ -134,6 +111,17 @@ protected:
     }
 
     TempDir dir;
+
+    // What this fixture adds to a fresh engine: quiet logs, the settings file of its own, and
+    // the test's own content folder once it has asked for one.
+    void StartRun() override {
+        engine::Log::SetConsoleEnabled(false);
+        engine::PlayerPrefs::Open(StoreFile());
+        if (ownContent_) engine::Content::SetRoot(dir.Path() / "content");
+    }
+
+private:
+    bool ownContent_ = false;
 };
 
 } // namespace testsupport

@@ -5,6 +5,8 @@
 #include "Audio/ChineseTtsAndroid.h"
 #include "engine/core/Log.h"
 
+#include "tests/support/EngineTest.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +19,9 @@ using platformtts::FakeAndroidBridge;
 
 namespace {
 
-class AndroidTtsTest : public ::testing::Test {
+class AndroidTtsTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override { engine::Log::SetConsoleEnabled(false); }
-    void TearDown() override { engine::Log::SetConsoleEnabled(true); }
+    void StartRun() override { engine::Log::SetConsoleEnabled(false); }
     std::shared_ptr<FakeAndroidBridge> bridge = std::make_shared<FakeAndroidBridge>();
     LogCapture log;
 };

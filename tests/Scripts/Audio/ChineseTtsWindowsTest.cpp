@@ -5,6 +5,8 @@
 #include "Audio/ChineseTtsWindows.h"
 #include "engine/core/Log.h"
 
+#include "tests/support/EngineTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,10 +18,9 @@ using platformtts::FakeProcessLauncher;
 
 namespace {
 
-class WindowsTtsTest : public ::testing::Test {
+class WindowsTtsTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override { engine::Log::SetConsoleEnabled(false); }
-    void TearDown() override { engine::Log::SetConsoleEnabled(true); }
+    void StartRun() override { engine::Log::SetConsoleEnabled(false); }
     std::shared_ptr<FakeProcessLauncher> launcher = std::make_shared<FakeProcessLauncher>();
     LogCapture log;
 };

@@ -17,14 +17,7 @@ namespace {
 
 class TtsManagerTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        engine::Log::SetConsoleEnabled(false);
-    }
-    void TearDown() override {
-        engine::Log::SetConsoleEnabled(true);
-        EngineTest::TearDown();
-    }
+    void StartRun() override { engine::Log::SetConsoleEnabled(false); }
 };
 
 TEST_F(TtsManagerTest, IsARegisteredComponent) {

@@ -44,12 +44,12 @@ struct Observed {
 
 class TtsTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
+    void StartRun() override {
         engine::PlayerPrefs::Open(cache_.Path() / "settings.db"); // never the learner's own store
         setenv("XDG_CACHE_HOME", cache_.Path().c_str(), 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        engine::AudioSystem::Restart();
+    }
+    void SetUp() override {
+        EngineTest::SetUp();
         setenv("TESSARYN_TTS_API_KEY", API_KEY.c_str(), 1);
         setenv("TESSARYN_TTS_APP_ID", APP_ID.c_str(), 1);
         setenv("TESSARYN_TTS_ACCESS_KEY", ACCESS_KEY.c_str(), 1);
@@ -65,8 +65,6 @@ protected:
         for (const char* v : {"TESSARYN_TTS_API_KEY", "TESSARYN_TTS_APP_ID", "TESSARYN_TTS_ACCESS_KEY"})
             unsetenv(v);
         EngineTest::TearDown();
-        engine::PlayerPrefs::Close();
-        engine::AudioListener::SetVolume(1);
     }
 
     // Loads a scene whose "GameManager" object holds the client with the given field JSON.

@@ -8,9 +8,9 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Tween.h"
-#include "tests/support/AudioTestEnv.h"
-#include "tests/fakes/FakeAsrService.h"
 #include "tests/Scripts/Audio/TtsTestEnv.h"
+#include "tests/fakes/FakeAsrService.h"
+#include "tests/support/AudioTestEnv.h"
 #include "tests/support/ScreenTestSupport.h"
 
 #include <fstream>
@@ -30,13 +30,6 @@ const std::string ASR_STATUS = "Canvas/AsrArea/Status", ASR_RESULT = "Canvas/Asr
 const std::string LOG = "Canvas/LogView/Content", MIC_PANEL = "Canvas/MicPermissionPanel";
 const std::string NO_MIC = "（无麦克风，ASR 不可用）";
 
-void ResetUi() {
-    Input::Reset();
-    EventSystem::Reset();
-    Tweens::Reset();
-    Screen::SetSize(1280, 720);
-}
-
 VoiceTestUI* LoadScreen() {
     EXPECT_TRUE(SceneManager::LoadSceneNow("VoiceTestScene"));
     auto* screen = Get<VoiceTestUI>("Canvas");
@@ -53,14 +46,6 @@ std::vector<std::string> LogOf(const VoiceTestUI* screen) {
 
 class VoiceTtsTest : public ttstest::TtsTest {
 protected:
-    void SetUp() override {
-        TtsTest::SetUp();
-        ResetUi();
-    }
-    void TearDown() override {
-        ResetUi();
-        TtsTest::TearDown();
-    }
     void Load() {
         screen = LoadScreen();
         tts = Get<VolcengineTtsManager>("VoiceServices");
@@ -240,7 +225,6 @@ class VoiceAsrTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ResetUi();
         std::vector<int16_t> samples(32000, 8000); // two seconds of a steady tone
         std::ofstream(dir.Path() / "mic.raw", std::ios::binary)
             .write(reinterpret_cast<const char*>(samples.data()),
@@ -253,10 +237,7 @@ protected:
         EXPECT_EQ(log.All().find("asr-access-key-6e2f91"), std::string::npos);
         for (const char* v : {"TESSARYN_ASR_APP_KEY", "TESSARYN_ASR_ACCESS_KEY"})
             unsetenv(v);
-        ResetUi();
         EngineTest::TearDown();
-        Permission::ResetForTests();
-        AudioSystem::Restart();
     }
     bool ButtonsAre(bool start, bool stop, bool cancel) const {
         return Interactable(ASR_START) == start && Interactable(ASR_STOP) == stop &&

@@ -37,25 +37,22 @@ std::vector<std::string> XApiHeaders(const fakes::FakeAsrService::Seen& seen) {
 
 class AsrTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        // Two seconds of a steady tone for the fake microphone.
+    // The fake microphone: two seconds of a steady tone.
+    void StartRun() override {
         std::vector<int16_t> samples(32000, 8000);
         std::ofstream(dir_ / "mic.raw", std::ios::binary)
             .write(reinterpret_cast<const char*>(samples.data()),
                    static_cast<std::streamsize>(samples.size() * 2));
         audiotest::UseDriver("disk", dir_ / "mic.raw");
+    }
+    void SetUp() override {
+        EngineTest::SetUp();
         SceneManager::CreateEmptyScene("Map");
         asr_ = GameObject::Create("GameManager")->AddComponent<VolcengineAsrManager>();
         asr_->_appKey = "app-key";
         asr_->_accessKey = "access-key";
         asr_->OnResult.Add([this](std::string t) { outcome_.results.push_back(t); });
         asr_->OnError.Add([this](AsrErrorType e, std::string m) { outcome_.errors.emplace_back(e, m); });
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Permission::ResetForTests();
-        AudioSystem::Restart();
     }
     // Records about a quarter of a second, stops, and steps frames until the recogniser answers.
     void RecordAndRecognize() {

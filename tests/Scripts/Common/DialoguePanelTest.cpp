@@ -33,7 +33,6 @@ TEST_F(DialoguePanelTest, EveryWaitEndsOnceAndTheDialogueGoesOn) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Reset();
-        ResetInput();
         audioStarts.clear();
         failures.clear();
         completes = 0;
@@ -210,7 +209,6 @@ TEST_F(DialoguePanelTest, APickIsReportedAtOnceWhenItCannotBeSpoken) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Reset();
-        ResetInput();
         picks.clear();
         pickTimes.clear();
         SetCredentials(row.credentials);

@@ -153,7 +153,6 @@ TEST_F(DressUpControllerTest, MarksStayThroughColourPicksAndTabsAndGoWithStylePi
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Reset();
-        ResetInput();
         DressUpController* dressUp = LoadDressUp();
         dressUp->StartDressUp();
         Dress("long", "black", "shirt", "blue", "trousers", "red");

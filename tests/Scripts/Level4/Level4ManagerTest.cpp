@@ -136,9 +136,7 @@ TEST_F(Level4Test, TheBilingualFlagPutsEnglishInTheBannerAndTheSecondTitle) {
         EXPECT_TRUE(Shown("Canvas/TopOrnament"));
         EXPECT_EQ(TextAt("Canvas/TopOrnament/Title"), "找到林阿姨");
         EXPECT_EQ(TextAt("Canvas/TopOrnament/BilingualTitle"), c.secondTitle);
-        EngineTest::Reset();
-        ResetInput();
-        PlayerPrefs::Open(StoreFile());
+        Reset(); // a fresh engine, this fixture's store open again
     }
 }
 

@@ -117,7 +117,6 @@ TEST_F(LearnerPathTest, ANewLearnerPlaysAndFindsEverythingKeptAtTheNextStart) {
     EXPECT_GT(playedFor, 10);
     Relaunch();
     EXPECT_EQ(GameManager::Instance(), nullptr);
-    AudioListener::SetVolume(1); // a new process starts at full volume
 
     // The next start: the nickname in the field, the switch off, the time counted on.
     ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));

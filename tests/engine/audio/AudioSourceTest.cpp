@@ -13,15 +13,6 @@ namespace {
 
 class AudioSourceTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        audiotest::UseDriver("dummy");
-        AudioListener::SetVolume(1);
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        AudioSystem::Restart();
-    }
     AudioSource* NewSource() {
         auto* go = GameObject::Create("Speaker");
         return go->AddComponent<AudioSource>();

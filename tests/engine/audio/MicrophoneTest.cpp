@@ -32,10 +32,6 @@ std::vector<std::int16_t> WavSamples(const std::string& file) {
 
 class MicrophoneTest : public testsupport::EngineTest {
 protected:
-    void TearDown() override {
-        EngineTest::TearDown();
-        AudioSystem::Restart();
-    }
     testsupport::TempDir dir_;
 };
 

@@ -21,12 +21,6 @@ protected:
         EngineTest::SetUp();
         AudioSystem::SetDiskOutputForTests(true);
     }
-    void TearDown() override {
-        EngineTest::TearDown();
-        AudioSystem::SetDiskOutputForTests(false);
-        AudioSystem::Restart();
-        AudioListener::SetVolume(1);
-    }
 
     // Plays a quarter second of constant 0.5 and returns the device's stereo float frames.
     std::vector<float> PlayToFile(float pitch, float volume, float listener) {

@@ -69,15 +69,10 @@ GameObject* OnlyRoot() {
 
 class JsonDepthTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
+    void StartRun() override {
         Content::SetRoot(dir.Path());
         std::filesystem::create_directories(dir.Path() / "prefabs");
         std::filesystem::create_directories(dir.Path() / "decks");
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Content::SetRoot(TESS_CONTENT_DIR);
     }
     void Write(const std::string& path, const std::string& text) { std::ofstream(dir.Path() / path) << text; }
 

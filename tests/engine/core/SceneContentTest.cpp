@@ -58,13 +58,11 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         Journal().clear();
+    }
+    void StartRun() override {
         Content::SetRoot(dir.Path());
         std::filesystem::create_directories(dir.Path() / "scenes");
         std::filesystem::create_directories(dir.Path() / "prefabs");
-    }
-    void TearDown() override {
-        EngineTest::TearDown();
-        Content::SetRoot(TESS_CONTENT_DIR);
     }
     void Write(const std::string& path, const std::string& text) { std::ofstream(dir.Path() / path) << text; }
     testsupport::TempDir dir;
@@ -100,11 +98,14 @@ TEST_F(SceneContentTest, ReportsEveryProblemOfAScene) {
         const char* problem;
     };
     const Case cases[] = {
-        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "unknown component type 'Nope'"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "_typo": 1}]}]})", "unknown field '_typo'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "unknown component type 'Nope'"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "_typo": 1}]}]})",
+         "unknown field '_typo'"},
         {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "_target": "Missing/Path"}]}]})",
          "unresolved reference 'Missing/Path'"},
-        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "_peer": "A"}]}, {"name": "B"}]})", ""},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "_peer": "A"}]}, {"name": "B"}]})",
+         ""},
         {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "_peer": "B"}]}, {"name": "B"}]})",
          "lacks the component"},
         {R"({"objects": [{"name": "A", "colour": 1}]})", "unknown object key 'colour'"},
@@ -159,7 +160,8 @@ TEST_F(SceneContentTest, InstantiateRemapsReferencesInsideTheTemplate) {
 }
 
 TEST_F(SceneContentTest, PrefabInstancesInSceneFilesAreIndependentCopies) {
-    Write("prefabs/Pair.json", R"({"name": "Pair", "components": [{"type": "Linker", "_target": "Pair/Inner"}],
+    Write("prefabs/Pair.json",
+          R"({"name": "Pair", "components": [{"type": "Linker", "_target": "Pair/Inner"}],
                                    "children": [{"name": "Inner", "components": [{"type": "Recorder"}]}]})");
     ASSERT_TRUE(SceneManager::LoadSceneFromJson(
         R"({"objects": [{"prefab": "prefabs/Pair.json", "name": "One"}, {"prefab": "prefabs/Pair.json"}]})"));
@@ -176,7 +178,8 @@ TEST_F(SceneContentTest, AsyncLoadIsDoneAfterAFrameAndKeepsSurvivors) {
     Write("scenes/First.json", R"({"name": "First", "objects": [
         {"name": "Keeper", "components": [{"type": "Survivor"}, {"type": "Loader"}]},
         {"name": "Local", "components": [{"type": "Recorder"}]}]})");
-    Write("scenes/Second.json", R"({"name": "Second", "objects": [{"name": "Fresh", "components": [{"type": "Recorder"}]}]})");
+    Write("scenes/Second.json",
+          R"({"name": "Second", "objects": [{"name": "Fresh", "components": [{"type": "Recorder"}]}]})");
     ASSERT_TRUE(SceneManager::LoadSceneNow("First"));
     Frames(1);
     auto* loader = SceneManager::PersistentScene()->FindRoot("Keeper")->GetComponent<Loader>();
@@ -188,8 +191,8 @@ TEST_F(SceneContentTest, AsyncLoadIsDoneAfterAFrameAndKeepsSurvivors) {
     Frames(1); // the load happens at the end of this frame
     EXPECT_FALSE(local);
     EXPECT_EQ(SceneManager::ActiveScene()->name(), "Second");
-    EXPECT_EQ(Journal(), (std::vector<std::string>{"Local.Update", "Local.OnDisable", "Local.OnDestroy", "Fresh.Awake",
-                                                    "Fresh.OnEnable"}));
+    EXPECT_EQ(Journal(), (std::vector<std::string>{"Local.Update", "Local.OnDisable", "Local.OnDestroy",
+                                                   "Fresh.Awake", "Fresh.OnEnable"}));
     Frames(1);
     EXPECT_EQ(loader->steps.back(), "done in Second");
     EXPECT_TRUE(SceneManager::PersistentScene()->FindRoot("Keeper"));
@@ -212,7 +215,8 @@ TEST_F(SceneContentTest, FirstSceneHookRunsOnceAfterCreationBeforeFirstFrame) {
         ++runs;
         sawAwake = !Journal().empty();
     });
-    ASSERT_TRUE(SceneManager::LoadSceneFromJson(R"({"objects": [{"name": "R", "components": [{"type": "Recorder"}]}]})"));
+    ASSERT_TRUE(SceneManager::LoadSceneFromJson(
+        R"({"objects": [{"name": "R", "components": [{"type": "Recorder"}]}]})"));
     ASSERT_TRUE(SceneManager::LoadSceneFromJson(R"({"objects": []})"));
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(sawAwake);

@@ -4,6 +4,8 @@
 #include "tests/fakes/FakeHttpsServer.h"
 #include "tests/fakes/NetTestEnv.h"
 
+#include "tests/support/EngineTest.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -17,9 +19,7 @@ const std::string HOST = "api.deepseek.com";
 const std::string URL = "https://api.deepseek.com/v1/chat/completions";
 const std::string SECRET = "sk-test-0123456789abcdef";
 
-struct HttpClientTest : ::testing::Test {
-    void SetUp() override { Application::ResetForTests(); }
-    void TearDown() override { HttpClient::ResetLimitsForTests(); }
+struct HttpClientTest : testsupport::EngineTest {
 
     HttpRequest Post(std::string body = "{}") {
         HttpRequest r;

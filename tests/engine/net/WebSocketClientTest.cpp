@@ -3,6 +3,8 @@
 #include "tests/fakes/FakeWssServer.h"
 #include "tests/fakes/NetTestEnv.h"
 
+#include "tests/support/EngineTest.h"
+
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -22,9 +24,7 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> v) {
     return out;
 }
 
-struct WebSocketClientTest : ::testing::Test {
-    void SetUp() override { Application::ResetForTests(); }
-    void TearDown() override { WebSocketClient::ResetLimitsForTests(); }
+struct WebSocketClientTest : testsupport::EngineTest {
 
     template <class T> bool Wait(const Task<T>& t) {
         return fakes::PumpUntil([&] { return t.IsCompleted(); });

@@ -7,13 +7,7 @@ using namespace engine;
 
 namespace {
 
-class PermissionTest : public testsupport::EngineTest {
-protected:
-    void TearDown() override {
-        Permission::ResetForTests();
-        EngineTest::TearDown();
-    }
-};
+class PermissionTest : public testsupport::EngineTest {};
 
 TEST_F(PermissionTest, GrantedUnlessDenied) {
     for (bool denied : {false, true}) {

@@ -39,7 +39,8 @@ std::vector<fs::path> SetAsideFiles(const fs::path& dir) {
 
 class CorruptStoreTest : public SettingsTest {
 protected:
-    void SetUp() override { PlayerPrefs::Close(); } // each case lays its own bad file first
+    // Each case lays its own bad file first: no store open.
+    void StartRun() override {}
     // A genuine store with enough keys to span many pages, closed so that all of it is in the main file.
     std::string GoodStoreBytes() {
         fs::path good = dir_.Path() / "good.db";

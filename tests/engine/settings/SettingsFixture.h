@@ -2,6 +2,7 @@
 // Shared by the settings tests: a temporary folder for store files, and a default path aimed into it
 // so that no test ever touches the real settings of the user running them.
 #include "engine/settings/PlayerPrefs.h"
+#include "tests/support/EngineTest.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +29,10 @@ private:
 std::string ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const std::string& bytes);
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public testsupport::EngineTest {
 protected:
     SettingsTest() : defaultDir_("TESSARYN_DATA_DIR", (dir_.Path() / "default").string()) {}
-    void SetUp() override { engine::PlayerPrefs::Open(File()); }
-    void TearDown() override { engine::PlayerPrefs::Close(); }
+    void StartRun() override { engine::PlayerPrefs::Open(File()); }
 
     std::filesystem::path File() const { return dir_.Path() / "settings.db"; }
     // What a later run of the game sees: memory dropped, the file read again.

@@ -3,6 +3,8 @@
 #include "engine/tasks/MainThread.h"
 #include "engine/tasks/TaskFailure.h"
 
+#include "tests/support/EngineTest.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -11,9 +13,7 @@ using namespace engine;
 
 namespace {
 
-struct CancellationTest : ::testing::Test {
-    void SetUp() override { Application::ResetForTests(); }
-};
+struct CancellationTest : testsupport::EngineTest {};
 
 TEST_F(CancellationTest, CancelRunsCallbacksOnceAndLateRegistrationsAtOnce) {
     CancellationTokenSource cts;

@@ -3,6 +3,8 @@
 #include "engine/tasks/Delay.h"
 #include "engine/tasks/TaskCompletionSource.h"
 
+#include "tests/support/EngineTest.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,12 +16,8 @@ namespace {
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-struct TaskTest : ::testing::Test {
-    void SetUp() override { Application::ResetForTests(); }
-    void TearDown() override {
-        Application::Step(FRAME); // run what is left so nothing leaks into the next test
-    }
-};
+// The base's frames before and after each test run what is left, so nothing leaks into the next.
+struct TaskTest : testsupport::EngineTest {};
 
 Task<int> AddAfter(Task<int> first, int extra, std::vector<std::string>& trace) {
     trace.push_back("before wait");

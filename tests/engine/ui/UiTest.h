@@ -1,6 +1,7 @@
 #pragma once
-// Fixture for UI tests: a running empty scene, a 1280 × 720 screen, fresh input, tweens and
-// pointer state, and helpers that build canvases and elements by code.
+// Fixture for UI tests: a fresh engine (EngineTest: a 1280 × 720 screen, fresh input, tweens and
+// pointer state, no renderer), a running empty scene, and helpers that build canvases and
+// elements by code.
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
@@ -21,19 +22,7 @@ class UiTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ResetUi();
         SceneManager::CreateEmptyScene("UiTestScene");
-    }
-    void TearDown() override {
-        ResetUi();
-        EngineTest::TearDown();
-    }
-    static void ResetUi() {
-        Input::Reset();
-        EventSystem::Reset();
-        Tweens::Reset();
-        Screen::SetSize(1280, 720);
-        UiRenderer::SetCurrent(nullptr);
     }
 
     static GameObject* MakeCanvas(const std::string& name = "Canvas", int sortingOrder = 0, float scale = 1) {

@@ -2,6 +2,8 @@
 #include "engine/core/Application.h"
 #include "tests/support/TempDir.h"
 
+#include "tests/support/EngineTest.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,11 +23,12 @@ std::string ReadAll(const fs::path& p) {
     return s.str();
 }
 
-struct TempCacheTest : ::testing::Test {
+struct TempCacheTest : testsupport::EngineTest {
     testsupport::TempDir home;
     std::string oldXdg;
     bool hadXdg = false;
     void SetUp() override {
+        EngineTest::SetUp();
         if (const char* v = std::getenv("XDG_CACHE_HOME")) {
             hadXdg = true;
             oldXdg = v;
@@ -37,6 +40,7 @@ struct TempCacheTest : ::testing::Test {
             setenv("XDG_CACHE_HOME", oldXdg.c_str(), 1);
         else
             unsetenv("XDG_CACHE_HOME");
+        EngineTest::TearDown();
     }
     Task<fs::path> Write(const std::string& name, const std::string& text) {
         return TempCache::WriteNewFileAsync(name, std::vector<std::uint8_t>(text.begin(), text.end()));

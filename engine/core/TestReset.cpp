@@ -1,0 +1,37 @@
+#include "engine/core/TestReset.h"
+
+#include "engine/core/Log.h"
+
+#include <map>
+
+namespace engine::TestReset {
+namespace {
+// Filled from static initialisers of other files: a function-local static is ready whatever
+// the order of initialisation.
+std::map<std::string, void (*)()>& resets() {
+    static std::map<std::string, void (*)()> r;
+    return r;
+}
+} // namespace
+
+bool Register(const char* name, void (*reset)()) {
+    if (!reset || !resets().emplace(name, reset).second) {
+        Log::Error(std::string("[TestReset] refused a second reset named '") + name + "'");
+        return false;
+    }
+    return true;
+}
+
+void RunAll(std::string_view prefix) {
+    for (auto& [name, reset] : resets())
+        if (name.starts_with(prefix)) reset();
+}
+
+std::vector<std::string> Names() {
+    std::vector<std::string> names;
+    for (auto& entry : resets())
+        names.push_back(entry.first);
+    return names;
+}
+
+} // namespace engine::TestReset
