@@ -327,8 +327,10 @@ render level1/card.png 110 130 <<'SVG'
 <rect x='3' y='7' width='104' height='120' rx='14' fill='#000000' fill-opacity='0.12'/>
 <rect x='3' y='3' width='104' height='120' rx='14' fill='#fffaf0' stroke='#e0c68a' stroke-width='3'/>
 SVG
-render level1/hint_panel.png 320 190 <<'SVG'
-<path d='M14 4 H306 Q316 4 316 14 V162 Q316 172 306 172 H172 L160 186 L148 172 H14 Q4 172 4 162 V14 Q4 4 14 4 Z' fill='#ffffff' stroke='#4a90d9' stroke-width='3'/>
+# No pointer: cards open their panel above them, slots below them.
+render level1/hint_panel.png 320 180 <<'SVG'
+<rect x='3' y='7' width='314' height='170' rx='14' fill='#000000' fill-opacity='0.10'/>
+<rect x='3' y='3' width='314' height='170' rx='14' fill='#ffffff' stroke='#4a90d9' stroke-width='3'/>
 SVG
 render level1/redo.png 72 72 <<'SVG'
 <circle cx='36' cy='36' r='33' fill='#f0b63a'/>

@@ -83,6 +83,25 @@ Step Tap(int frame, const std::string& path) {
             "tap " + path};
 }
 
+// A tap on the element at childPath inside the index-th child of the object at path: for rows
+// of copies that share one name (the word cards of a builder).
+Step TapChild(int frame, const std::string& path, size_t index, const std::string& childPath) {
+    return {frame,
+            [=] {
+                GameObject* parent = Find(path);
+                if (!parent || index >= parent->ChildCount()) return false;
+                GameObject* go = parent->GetChild(index)->Find(childPath);
+                auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+                if (!rt) return false;
+                auto c = rt->WorldCorners();
+                const Vector2 middle{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+                Input::QueueMouseButton(MouseButton::Left, true, middle);
+                Input::QueueMouseButton(MouseButton::Left, false, middle);
+                return true;
+            },
+            "tap " + path + "[" + std::to_string(index) + "]/" + childPath};
+}
+
 Step Type(int frame, const std::string& text) {
     return {frame,
             [text] {
@@ -103,12 +122,16 @@ const std::vector<SceneRun>& Runs() {
         {"LevelSelectionScene",
          {Tap(20, "Canvas/Map/LevelNodes/Node1"), Tap(60, "Canvas/Map/PreviewPanel/StartButton")},
          "Level1Scene"},
-        // The beginner guide comes up first: its highlighted hint button dismisses it, a second
-        // tap closes the hint panel, then the learner leaves.
+        // The guide fades in over the first card's hint button; its tap lets the guide fade out.
+        // Five cards fill the sentence, Check starts the owl's hops, and back leaves mid-check.
         {"Level1Scene",
-         {Tap(40, "Canvas/SentenceBuilder/WordBankContainer/WordCard/TopExpandButton/Image"),
-          Tap(70, "Canvas/SentenceBuilder/WordBankContainer/WordCard/TopExpandButton/Image"),
-          Tap(90, "Canvas/BackButton")},
+         {Tap(20, "Canvas/SentenceBuilder/WordBankContainer/WordCard/TopExpandButton/Image"),
+          TapChild(45, "Canvas/SentenceBuilder/WordBankContainer", 0, "Face"),
+          TapChild(50, "Canvas/SentenceBuilder/WordBankContainer", 1, "Face"),
+          TapChild(55, "Canvas/SentenceBuilder/WordBankContainer", 2, "Face"),
+          TapChild(60, "Canvas/SentenceBuilder/WordBankContainer", 3, "Face"),
+          TapChild(65, "Canvas/SentenceBuilder/WordBankContainer", 4, "Face"),
+          Tap(75, "Canvas/SentenceBuilder/VerifyButton"), Tap(250, "Canvas/BackButton")},
          "LevelSelectionScene"},
         {"Level2Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
         {"Level3Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},

@@ -105,6 +105,10 @@ TEST_F(Level1LearnerTest, FromTheMapThroughEveryStepToLevel2) {
               "再看看图片，想一想词语的顺序。\nLook at the picture again and think about the word order.");
     EXPECT_EQ(feedbackText->color, (Color{1, 0, 0, 1}));
     testsupport::Screenshot("level1_feedback", STEP);
+    // Its backdrop covers the screen: a free card under it takes no tap.
+    TapCard("头发");
+    EXPECT_FALSE(CardFor("头发")->IsUsed());
+    EXPECT_EQ(builder->SelectedWords(), wrong);
     TapOn(std::string(BUILDER) + "/FeedbackPanel/Card/ConfirmButton");
     Wait(0.45f);
     EXPECT_TRUE(feedback->IsActive());

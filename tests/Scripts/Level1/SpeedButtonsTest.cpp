@@ -50,7 +50,10 @@ TEST_F(SpeedButtonsTest, EachPressSetsTheRateAndEachLabelShowsItsOwnState) {
     };
     // Opens the panel that holds target (a tap on its toggle, when closed), then taps target.
     auto openAndTap = [&](engine::Button* toggle, engine::Button* target) {
-        if (!target->gameObject().activeInHierarchy()) Tap(CentreOf(toggle->gameObject()));
+        if (!target->gameObject().activeInHierarchy()) {
+            Tap({1200, 700}); // an empty spot: closes whichever panel is open
+            Tap(CentreOf(toggle->gameObject()));
+        }
         ASSERT_TRUE(target->gameObject().activeInHierarchy());
         Tap(CentreOf(target->gameObject()));
     };
