@@ -3,7 +3,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/DelayedCall.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/internal/Lifecycle.h"
@@ -177,7 +176,6 @@ void Application::ResetForTests() {
     vSyncCount_ = 1;
     quitRequested_ = false;
     firstSceneHooksRan_ = false;
-    Random::SetSeed(Random::DEFAULT_SEED);
 }
 
 } // namespace engine

@@ -19,6 +19,10 @@
 //   - a type whose JSON form is not an object of fields: a struct of floats specialises
 //     FloatArrayField (below); anything else (a click event is an array of calls) declares its
 //     FieldCodec<T> specialisation in its header, with Read/Write/Copy defined in its .cpp.
+//   - a header that declares LoadContent(path, ReadContext&) needs no more than this file; its
+//     .cpp includes engine/core/ReadContext.h.
+// The build holds to it: tess_light_headers (tests/CMakeLists.txt) includes every engine and game
+// header and fails when one of them brings nlohmann/json.hpp.
 //
 // TESS_FIELDS expands to a member template whose body (one FieldList::Add per field) is compiled
 // only where a field list is built, which is why a header needs no more than this file.

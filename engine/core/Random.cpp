@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/TestReset.h"
+
 #include <random>
 
 namespace engine::Random {
@@ -25,5 +27,8 @@ float Value() {
 void SetSeed(uint32_t seed) {
     generator().seed(seed);
 }
+
+// Every test starts from the seed a fresh run starts from.
+[[maybe_unused]] const bool RESET = TestReset::Register("core.random", [] { SetSeed(DEFAULT_SEED); });
 
 } // namespace engine::Random

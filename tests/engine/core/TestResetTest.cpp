@@ -3,6 +3,7 @@
 
 #include "engine/core/Fields.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/TypeRegistry.h"
 #include "tests/support/GlobalResetCheck.h"
 #include "tests/support/TempDir.h"
@@ -76,6 +77,9 @@ TEST_F(TestResetTest, BaseResetsEveryGlobalOfCore) {
         Log::Info("[Test] probe");
         return testing::internal::GetCapturedStderr().find("probe") != std::string::npos;
     };
+    // The first number a fresh run draws; each look at the sequence draws one more.
+    const int firstDraw = Random::Range(0, 1 << 30);
+    EngineTest::ResetEngine();
     testsupport::ExpectBaseResetsEveryGlobal(
         "core.",
         {
@@ -84,6 +88,8 @@ TEST_F(TestResetTest, BaseResetsEveryGlobalOfCore) {
             {"core.assets", [&] { cachedNote = loadNote(); }, [&] { return loadNote() != cachedNote; }},
             {"core.prefabs", [&] { cached = loadPrefab(); }, [&] { return loadPrefab() != cached; }},
             {"core.log-console", [] { Log::SetConsoleEnabled(false); }, consoleWrites},
+            {"core.random", [] { Random::SetSeed(9); },
+             [&] { return Random::Range(0, 1 << 30) == firstDraw; }},
         });
 }
 
