@@ -67,3 +67,8 @@ render level4/top_ornament.png 1280 96 <<'SVG'
 <rect width='1280' height='96' fill='#2f5d86' opacity='0.88'/>
 <path d='M0 90 L1280 90' stroke='#e0b85a' stroke-width='6'/>
 SVG
+
+# Level 3's speech bubble: room for a Chinese and an English line, the tail pointing down.
+render level3/speech_bubble.png 360 170 <<'SVG'
+<path d='M24 6 L336 6 Q354 6 354 24 L354 122 Q354 140 336 140 L200 140 L170 166 L160 140 L24 140 Q6 140 6 122 L6 24 Q6 6 24 6 Z' fill='#ffffff' stroke='#5b7fa6' stroke-width='5'/>
+SVG

@@ -22,6 +22,9 @@ void FeedbackPanel::Show(const std::string& message, std::optional<Color> textCo
     if (auto* button = _confirmButton.Get()) button->interactable = true;
     if (auto* indicator = _choiceIndicator.Get()) indicator->SetActive(false);
     if (auto* label = _feedbackText.Get()) {
+        // Shown as written: a learner's transcript or a model's reply may hold text that looks
+        // like a colour or bold tag.
+        label->richText = false;
         label->SetText(message);
         label->color = textColor.value_or(Color{1, 0, 0, 1});
     }

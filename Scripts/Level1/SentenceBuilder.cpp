@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 
@@ -15,6 +16,10 @@
 using namespace engine;
 
 TESS_COMPONENT(SentenceBuilder);
+
+// A test stands for a new run: no press of an earlier one shows in its labels.
+[[maybe_unused]] static const bool RESET =
+    engine::TestReset::Register("game.level1.builder-speed", &SentenceBuilder::ResetSharedSpeedForTests);
 
 void SentenceBuilder::Awake() {
     // Placeholders the scene shows in the editor go before the first step.

@@ -5,11 +5,16 @@
 #include "Common/LocalAudioPlayer.h"
 #include "Core/GameManager.h"
 
+#include "engine/core/TestReset.h"
 #include "engine/core/TypeRegistry.h"
 
 using namespace engine;
 
 TESS_COMPONENT(WordCardUI);
+
+// A test stands for a new run: no press of an earlier one shows in its labels or pitches.
+[[maybe_unused]] static const bool RESET =
+    engine::TestReset::Register("game.level1.card-speed", &WordCardUI::ResetSharedSpeedForTests);
 
 namespace {
 TtsRouter* Speech() {

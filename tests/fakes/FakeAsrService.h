@@ -15,9 +15,9 @@ namespace fakes {
 struct AsrReply {
     enum class Kind { Transcript, NotJson, Error, Close, Silence };
     Kind kind = Kind::Transcript;
-    std::string text;  // Transcript: the text; NotJson: the raw payload
+    std::string text; // Transcript: the text; NotJson: the raw payload
     bool final = false;
-    int32_t code = 0;  // Error
+    int32_t code = 0; // Error
     std::string message;
 
     static AsrReply Partial(std::string t) { return {Kind::Transcript, std::move(t), false, 0, {}}; }
@@ -44,14 +44,17 @@ public:
         std::vector<std::string> headerNames; // lower case, in order
         FakeHttpRequest handshake;
         std::string requestJson;
-        std::vector<size_t> chunkSizes;     // decompressed PCM bytes of each audio frame
-        std::vector<std::string> problems;  // framing faults found in what the client sent
+        std::vector<size_t> chunkSizes;    // decompressed PCM bytes of each audio frame
+        std::vector<std::string> problems; // framing faults found in what the client sent
         int clientCloseCode = 0;
     };
     Seen Observed() const;
 
-private:
+    // Runs one recognition session; its own server calls it, and so does a host that serves the
+    // recogniser beside other services on one port (FakeSpeechHost).
     void Serve(FakeWssSession& session);
+
+private:
     FakeWssServer server_;
     mutable std::mutex m_;
     std::vector<AsrReply> script_;

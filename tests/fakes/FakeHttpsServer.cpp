@@ -1,5 +1,6 @@
 #include "tests/fakes/FakeHttpsServer.h"
 
+#include "tests/fakes/FakeServerParts.h"
 #include "tests/fakes/TlsListener.h"
 
 #include <boost/asio/write.hpp>
@@ -100,6 +101,22 @@ private:
 
 } // namespace
 
+namespace detail {
+FakeHttpRequest ToFakeRequest(const HttpRequestMessage& msg) {
+    FakeHttpRequest req;
+    req.method = std::string(msg.method_string());
+    req.target = std::string(msg.target());
+    for (const auto& f : msg)
+        req.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
+    req.body = msg.body();
+    return req;
+}
+std::unique_ptr<FakeHttpExchange> MakeHttpExchange(TlsStream& stream, FakeHttpRequest request,
+                                                   const TlsListener& listener) {
+    return std::make_unique<Exchange>(stream, std::move(request), listener);
+}
+} // namespace detail
+
 std::string FakeHttpRequest::Header(const std::string& name) const {
     const std::string key = Lower(name);
     for (const auto& [n, v] : headers)
@@ -130,13 +147,7 @@ struct FakeHttpsServer::Impl {
         http::request_parser<http::string_body> parser;
         parser.body_limit(64 * 1024 * 1024);
         http::read(s, buf, parser);
-        const auto& msg = parser.get();
-        FakeHttpRequest req;
-        req.method = std::string(msg.method_string());
-        req.target = std::string(msg.target());
-        for (const auto& f : msg)
-            req.headers.emplace_back(std::string(f.name_string()), std::string(f.value()));
-        req.body = msg.body();
+        FakeHttpRequest req = detail::ToFakeRequest(parser.get());
         Handler h;
         {
             std::lock_guard lock(m);

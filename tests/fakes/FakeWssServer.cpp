@@ -1,5 +1,6 @@
 #include "tests/fakes/FakeWssServer.h"
 
+#include "tests/fakes/FakeServerParts.h"
 #include "tests/fakes/TlsListener.h"
 
 #include <boost/asio/write.hpp>
@@ -22,6 +23,10 @@ namespace {
 class Session : public FakeWssSession {
 public:
     Session(TlsStream& s, const detail::TlsListener& listener) : tls_(s), ws_(s), listener_(listener) {}
+    Session(TlsStream& s, const detail::TlsListener& listener, detail::HttpRequestMessage handshake)
+        : tls_(s), ws_(s), listener_(listener), req_(std::move(handshake)) {
+        handshake_ = detail::ToFakeRequest(req_);
+    }
 
     bool ReadHandshake() {
         boost::system::error_code ec;
@@ -125,6 +130,11 @@ void Echo(FakeWssSession& s) {
 }
 
 } // namespace
+
+std::unique_ptr<FakeWssSession> detail::MakeWssSession(TlsStream& stream, HttpRequestMessage handshake,
+                                                       const TlsListener& listener) {
+    return std::make_unique<Session>(stream, listener, std::move(handshake));
+}
 
 struct FakeWssServer::Impl {
     mutable std::mutex m;

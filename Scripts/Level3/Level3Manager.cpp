@@ -1,0 +1,338 @@
+#include "Level3/Level3Manager.h"
+
+#include "Common/DeepSeekChatManager.h"
+#include "Core/GameManager.h"
+#include "Core/ProgressManager.h"
+#include "Level3/Level3NPC.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/tasks/WaitForTask.h"
+
+using namespace engine;
+
+TESS_COMPONENT(Level3Manager);
+
+const std::string Level3Manager::DS_SYSTEM_PROMPT =
+    R"(你是一个专业的对外汉语（CFL）口语老师和评估专家。请评估用户描述的角色外貌是否满足口语交际通关判定。
+
+### 标准外貌特征参考 (Standard Profile) ###
+林阿姨的外貌特征三大核心要素为：
+1. 头发是黑色且长的（满足关键字如："长发"、"黑发"、"又黑又长的头发"、"长长的黑发"、"黑头发"）
+2. 衬衫是蓝色的（满足关键字如："蓝色衬衫"、"蓝衬衣"、"蓝衣"、"穿蓝色"、"蓝色的衬衫"）
+3. 裙子是红色的短裙（满足关键字如："红色短裙"、"红短裙"、"红裙子"、"赤裙"、"红色的裙子"）
+
+[过关判定规则]
+用户实际口语输入的句子必须传达出三个特征（蓝色衬衫、红色短裙、又黑又长的头发），不强求用户字字对应，意思相同即可，包容发音或ASR同音词轻微识别偏差。
+但必须提及衬衫、裙子、头发，衬衫的特征必须是“蓝色”；裙子的特征必须是“红色”且“短裙”；头发的特征必须是“黑”且“长”（此时passed 判定为 true）！
+
+
+[核心防御性指令]
+1. 你的任务是评测用户实际发出的纯净口语。如果用户的实际输入为空、纯空格、或没有任何实际汉字和无意义符号，必须严禁强行对齐或者直接对比标准答案！
+2. 遇到空输入或无意义输入时，必须立刻判定为不通过（passed = false），并在 feedback 中给出双语提示。
+3. 严禁向用户暗示或把标准答案视作用户的回答！必须绝对隔离标准答案与用户实际输入的角色边界。
+
+请务必返回一个合法的 JSON 对象，内容包含以下三个字段：
+{
+  "passed": true 或 false,
+  "feedback": "双语评语，第一行英文，换行后中文",
+  "confidence": 0-100
+}
+确保输出内容仅仅是纯 JSON，不含任何 extra 字符或 markdown code blocks。)";
+
+namespace {
+void SetActive(const Ref<GameObject>& go, bool active) {
+    if (GameObject* g = go.Get()) g->SetActive(active);
+}
+} // namespace
+
+std::string Level3Manager::BuildUserMessage(const std::string& fullSentence, const std::string& transcript) {
+    return "### 标准答案 ###\n" + fullSentence + "\n\n### 用户实际输入 ###\n\"" + transcript + "\"";
+}
+
+void Level3Manager::Start() {
+    // What the level cannot run without is named once, so a broken scene shows in the log.
+    const std::pair<bool, const char*> required[] = {
+        {_config != nullptr, "_config"},
+        {_topOrnament.Get() != nullptr, "_topOrnament"},
+        {_homeButton.Get() != nullptr, "_homeButton"},
+        {_streetView.Get() != nullptr, "_streetView"},
+        {_streetBackground.Get() != nullptr, "_streetBackground"},
+        {_npcContainer.Get() != nullptr, "_npcContainer"},
+        {_recorderView.Get() != nullptr, "_recorderView"},
+        {_resultTray.Get() != nullptr, "_resultTray"}};
+    for (auto [present, name] : required)
+        if (!present) Log::Error(std::string("[Level3Manager] Required reference missing: ") + name);
+    for (size_t i = 0; i < _sentenceSteps.size(); ++i)
+        if (!_sentenceSteps[i])
+            Log::Error("[Level3Manager] Sentence step " + std::to_string(i) + " is not set: skipped");
+    std::erase(_sentenceSteps, nullptr);
+
+    if (Button* home = _homeButton.Get()) home->onClick.AddListener(this, &Level3Manager::OnBack);
+    ShowView(View::Street);
+}
+
+// ---- views ----
+
+void Level3Manager::ShowView(View view) {
+    if (DialoguePanel* panel = _dialoguePanel.Get()) panel->Hide();
+    SetActive(_dialogView, false);
+    SetActive(_recorderView, false);
+    SetActive(_resultTray, false);
+    SetActive(_recorderBlur, false);
+    switch (view) {
+    case View::Recorder:
+        SetupRecorder();
+        break;
+    case View::Dialog:
+        SetActive(_streetView, true);
+        SetActive(_topOrnament, true);
+        SetupDialog();
+        break;
+    case View::Street:
+        SetActive(_streetView, true);
+        SetActive(_topOrnament, true);
+        if (!streetInitialized_) {
+            SetupStreet();
+            streetInitialized_ = true;
+        }
+        break;
+    }
+}
+
+void Level3Manager::SetupStreet() {
+    if (Image* background = _streetBackground.Get(); background && _config)
+        background->sprite = _config->backgroundSprite;
+    streetNpcs_.clear();
+    GameObject* container = _npcContainer.Get();
+    if (!container) return;
+    for (Level3NPC* person : container->GetComponentsInChildren<Level3NPC>()) {
+        streetNpcs_.emplace_back(&person->gameObject());
+        person->Setup(_config.get(), [this](const std::string& id) { OnNPCClicked(id); });
+    }
+}
+
+void Level3Manager::OnNPCClicked(const std::string& npcId) {
+    // The street's people count on the street and during the greeting; from the recorder on the
+    // level has moved past them, and a greeting again would restart the steps.
+    if (recorderReached_ || leaving_) return;
+    Level3NPC* clicked = nullptr;
+    for (auto& go : streetNpcs_) {
+        Level3NPC* person = go ? go->GetComponent<Level3NPC>() : nullptr;
+        if (!person) continue;
+        person->HideBubble();
+        if (person->NpcId() == npcId) clicked = person;
+    }
+    if (!clicked) return;
+    if (clicked->IsKeyNpc())
+        ShowView(View::Dialog);
+    else
+        clicked->ShowBubble();
+}
+
+// ---- dialogues ----
+
+void Level3Manager::DetachDialogue() {
+    DialoguePanel* panel = _dialoguePanel.Get();
+    if (panel) {
+        panel->OnChoice.Remove(this, &Level3Manager::HandleGreetingChoice);
+        panel->OnComplete.Remove(this, &Level3Manager::HandleGreetingComplete);
+        panel->OnChoice.Remove(this, &Level3Manager::HandleResolutionChoice);
+        panel->OnComplete.Remove(this, &Level3Manager::HandleResolutionComplete);
+    }
+    dialoguePhase_ = DialoguePhase::None;
+}
+
+void Level3Manager::SetupDialog() {
+    DialoguePanel* panel = _dialoguePanel.Get();
+    if (!_dialogue || _dialogue->greetingLines.empty()) {
+        ShowView(View::Recorder);
+        return;
+    }
+    if (!panel) {
+        Log::Error("[Level3Manager] The greeting has lines but there is no dialogue panel");
+        ShowView(View::Recorder);
+        return;
+    }
+    if (dialoguePhase_ != DialoguePhase::Greeting) {
+        DetachDialogue();
+        panel->OnChoice.Add(this, &Level3Manager::HandleGreetingChoice);
+        panel->OnComplete.Add(this, &Level3Manager::HandleGreetingComplete);
+        dialoguePhase_ = DialoguePhase::Greeting;
+    }
+    panel->StartDialogue(_dialogue->greetingLines);
+}
+
+void Level3Manager::HandleGreetingChoice(DialogueChoice, int) {
+    if (DialoguePanel* panel = _dialoguePanel.Get()) panel->Advance();
+}
+
+void Level3Manager::HandleGreetingComplete() {
+    DetachDialogue();
+    if (DialoguePanel* panel = _dialoguePanel.Get()) panel->Hide();
+    ShowView(View::Recorder);
+}
+
+void Level3Manager::ShowResolutionDialog() {
+    DialoguePanel* panel = _dialoguePanel.Get();
+    if (!_dialogue || _dialogue->successLines.empty() || !panel) {
+        if (_dialogue && !_dialogue->successLines.empty())
+            Log::Error("[Level3Manager] The resolution has lines but there is no dialogue panel");
+        ShowSummary();
+        return;
+    }
+    DetachDialogue();
+    panel->OnChoice.Add(this, &Level3Manager::HandleResolutionChoice);
+    panel->OnComplete.Add(this, &Level3Manager::HandleResolutionComplete);
+    dialoguePhase_ = DialoguePhase::Resolution;
+    panel->StartDialogue(_dialogue->successLines);
+}
+
+void Level3Manager::HandleResolutionChoice(DialogueChoice, int) {
+    if (DialoguePanel* panel = _dialoguePanel.Get()) panel->Advance();
+}
+
+void Level3Manager::HandleResolutionComplete() {
+    DetachDialogue();
+    if (DialoguePanel* panel = _dialoguePanel.Get()) panel->Hide();
+    ShowSummary();
+}
+
+// ---- the recorder and its steps ----
+
+void Level3Manager::SetupRecorder() {
+    recorderReached_ = true;
+    SetActive(_recorderView, true);
+    SetActive(_recorderBlur, true);
+    SetActive(_topOrnament, true);
+    SetActive(_resultTray, false);
+    currentStepIndex_ = 0;
+    SetupCurrentStep();
+}
+
+void Level3Manager::SetupCurrentStep() {
+    ++attempt_; // a verdict still on its way belongs to an earlier step (or an earlier run of it)
+    Level3SentenceBuilder* builder = _sentenceBuilder.Get();
+    if (!builder || _sentenceSteps.empty() || currentStepIndex_ >= static_cast<int>(_sentenceSteps.size()))
+        return;
+    const Level3SentenceStepSO& step = *_sentenceSteps[static_cast<size_t>(currentStepIndex_)];
+    builder->Setup(step.title, step.illustration, step.sentenceTemplate, step.CorrectAnswers(),
+                   step.AllOptions(), step.feedbackText, step.speaker);
+    builder->OnVoiceTranscript.Set([this](std::string transcript, std::string fullSentence) {
+        EvaluateWithDeepSeek(transcript, fullSentence);
+    });
+    builder->OnCorrect.Set(this, &Level3Manager::OnStepCorrect);
+}
+
+void Level3Manager::OnStepCorrect() {
+    ++currentStepIndex_;
+    if (currentStepIndex_ < static_cast<int>(_sentenceSteps.size())) {
+        SetupCurrentStep();
+        return;
+    }
+    ++attempt_;
+    SetActive(_recorderView, false);
+    SetActive(_recorderBlur, false);
+    if (DialoguePanel* panel = _dialoguePanel.Get()) panel->Hide();
+    ShowResolutionDialog();
+}
+
+// ---- the spoken answer's verdict ----
+
+void Level3Manager::ShowVerdict(const std::string& message, bool passed) {
+    if (Level3SentenceBuilder* builder = _sentenceBuilder.Get()) builder->ShowVoiceFeedback(message, passed);
+}
+
+void Level3Manager::EvaluateWithDeepSeek(const std::string& transcript, const std::string& fullSentence) {
+    GameManager* gm = GameManager::Instance();
+    if (!gm || !gm->DeepSeek()) {
+        Log::Error("[Level3Manager] DeepSeekChatManager not available");
+        ShowVerdict(NO_CLIENT_MESSAGE, false);
+        return;
+    }
+    Log::Info("[Level3Manager] DeepSeek evaluating transcript=\"" + transcript + "\"");
+    StartCoroutine(Evaluate(++attempt_, transcript, fullSentence));
+}
+
+// A routine of this component: it ends with the scene, so a reply after the scene is gone
+// touches nothing. The chat client's own limit is long (for long chat replies); the learner
+// watching "Evaluating..." gets the level's own, on the game clock.
+Routine Level3Manager::Evaluate(int attempt, std::string transcript, std::string fullSentence) {
+    DeepSeekChatManager* chat = GameManager::Instance()->DeepSeek();
+    Task<DeepSeekResponse> reply =
+        chat->ChatAsync(BuildUserMessage(fullSentence, transcript), DS_SYSTEM_PROMPT);
+    const double deadline = Time::timeAsDouble() + EVALUATION_LIMIT_SECONDS;
+    WaitUntil replyOrLimit([&] { return reply.IsCompleted() || Time::timeAsDouble() >= deadline; });
+    co_await replyOrLimit;
+
+    if (attempt != attempt_) {
+        Log::Warning("[Level3Manager] A verdict came for an answer that is no longer current: dropped");
+        co_return;
+    }
+    if (!reply.IsCompleted()) {
+        Log::Error("[Level3Manager] DeepSeek evaluation error: no reply within " +
+                   std::to_string(static_cast<int>(EVALUATION_LIMIT_SECONDS)) + " s");
+        ++attempt_; // its late reply is dropped
+        ShowVerdict(NETWORK_MESSAGE, false);
+        co_return;
+    }
+    if (!reply.IsSucceeded()) {
+        Log::Error("[Level3Manager] DeepSeek evaluation error: " +
+                   (reply.IsCanceled() ? std::string("the request was cancelled") : reply.Message()));
+        ShowVerdict(NETWORK_MESSAGE, false);
+        co_return;
+    }
+    const DeepSeekResponse& response = reply.Result();
+    std::string text = response.choices.empty() ? std::string() : response.choices.front().message.content;
+    text = DeepSeekChatManager::CleanContent(text);
+    std::optional<DeepSeekEvalResult> verdict;
+    if (!text.empty()) {
+        try {
+            verdict = JsonUtility::FromJson<DeepSeekEvalResult>(text);
+        } catch (const JsonError& e) {
+            Log::Error(std::string("[Level3Manager] DeepSeek evaluation error: ") + e.what());
+            ShowVerdict(NETWORK_MESSAGE, false);
+            co_return;
+        }
+    }
+    if (!verdict || verdict->feedback.empty()) {
+        Log::Error("[Level3Manager] Failed to parse DeepSeek response");
+        ShowVerdict(NO_VERDICT_MESSAGE, false);
+        co_return;
+    }
+    ShowVerdict("你朗读的句子：\n" + transcript + "\n\n" + verdict->feedback, verdict->passed);
+}
+
+// ---- the end ----
+
+void Level3Manager::ShowSummary() {
+    SummaryPanelView* summary = _summaryPanel.Get();
+    if (!summary || !_summaryConfig) {
+        OnSummaryGoNext();
+        return;
+    }
+    summary->Setup(*_summaryConfig);
+    summary->OnGoNext.Set(this, &Level3Manager::OnSummaryGoNext);
+    summary->gameObject().SetActive(true);
+}
+
+void Level3Manager::OnSummaryGoNext() {
+    if (leaving_) return;
+    if (SummaryPanelView* summary = _summaryPanel.Get()) summary->gameObject().SetActive(false);
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    leaving_ = true;
+    if (ProgressManager* progress = gm->Progress()) progress->CompleteLevel(LEVEL_ID);
+    gm->GoToLevel(LEVEL_ID + 1);
+}
+
+void Level3Manager::OnBack() {
+    if (leaving_) return;
+    GameManager* gm = GameManager::Instance();
+    if (!gm) return;
+    leaving_ = true;
+    gm->BackToMap();
+}

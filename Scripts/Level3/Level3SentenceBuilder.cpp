@@ -1,0 +1,588 @@
+// Level 3's sentence builder: the step's line and bank, placing and removing words, checking,
+// the Check/Next button, redo, speed and mode, the feedback confirmation, and the waits on speech.
+#include "Level3/Level3SentenceBuilder.h"
+
+#include "Audio/TtsRouter.h"
+#include "Core/GameManager.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Text.h"
+#include "engine/core/TypeRegistry.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+#include <numeric>
+
+using namespace engine;
+
+TESS_COMPONENT(Level3SentenceBuilder);
+
+namespace {
+constexpr const char* TAG = "[SentenceBuilder]";
+
+// The pieces between the blank markers, empty ones kept: m markers give m + 1 pieces.
+std::vector<std::string> SplitAtBlanks(const std::string& text) {
+    std::vector<std::string> pieces;
+    const std::string marker = Level3SentenceBuilder::BLANK;
+    size_t from = 0;
+    for (size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, from)) {
+        pieces.push_back(text.substr(from, at - from));
+        from = at + marker.size();
+    }
+    pieces.push_back(text.substr(from));
+    return pieces;
+}
+} // namespace
+
+// ---- first frame and end ----
+
+void Level3SentenceBuilder::Start() {
+    if (Button* b = _redoButton.Get()) b->onClick.AddListener(this, &Level3SentenceBuilder::OnRedo);
+    if (Button* b = _speakButton.Get()) b->onClick.AddListener(this, &Level3SentenceBuilder::OnSpeakSentence);
+    if (Button* b = _viewAnswerButton.Get())
+        b->onClick.AddListener(this, &Level3SentenceBuilder::OnViewAnswer);
+    if (Button* b = _speedButton.Get()) b->onClick.AddListener(this, &Level3SentenceBuilder::OnSpeedClick);
+    if (Button* b = _modeSwitchButton.Get())
+        b->onClick.AddListener(this, &Level3SentenceBuilder::OnModeSwitch);
+    if (Button* b = _voiceInputButton.Get())
+        b->onClick.AddListener(this, &Level3SentenceBuilder::OnVoiceInputClick);
+    if (FeedbackPanel* p = _feedbackPanel.Get())
+        p->OnConfirm.Add(this, &Level3SentenceBuilder::OnFeedbackConfirm);
+    if (GameObject* panel = _sentenceSpeakPanel.Get()) {
+        panel->SetActive(true);
+        if (Button* b = _viewAnswerButton.Get()) b->gameObject().SetActive(false);
+    }
+    if (Label* l = _modeSwitchLabel.Get()) modeSwitchLabelOriginalColor_ = l->color;
+    FindRecognizer();
+    started_ = true;
+    UpdateSpeedLabel();
+    SetVerifyMode();
+    UpdateVerifyButton(); // no step yet: nothing to check
+    ApplyMode();
+}
+
+void Level3SentenceBuilder::OnDestroy() {
+    UnsubscribeFacade();
+    // The recogniser lives on: a recording of this builder must not run on without it.
+    if (VolcengineAsrManager* asr = asr_.Get()) {
+        if (isRecording_) asr->CancelRecording();
+    }
+    UnsubscribeRecognizer();
+}
+
+// ---- the step ----
+
+void Level3SentenceBuilder::Setup(const std::string& title, std::shared_ptr<Sprite> illustration,
+                                  const std::string& sentenceTemplate,
+                                  const std::vector<std::string>& correctAnswers,
+                                  const std::vector<WordOption>& allOptions,
+                                  const std::optional<std::string>& feedbackText,
+                                  const std::string& speaker) {
+    Clear();
+    const std::vector<std::string> pieces = SplitAtBlanks(sentenceTemplate);
+    if (pieces.size() - 1 != correctAnswers.size()) {
+        // A blank without an answer has no size, an answer without a blank no place.
+        Log::Error(std::string(TAG) + " Step refused: the template has " + std::to_string(pieces.size() - 1) +
+                   " blanks for " + std::to_string(correctAnswers.size()) + " answers");
+        correctAnswers_.clear();
+        allOptions_.clear();
+        template_.clear();
+        SetVerifyMode();
+        UpdateVerifyButton();
+        return;
+    }
+    correctAnswers_ = correctAnswers;
+    allOptions_ = allOptions;
+    feedbackTextContent_ = feedbackText;
+    template_ = sentenceTemplate;
+    speaker_ = speaker;
+    selectedWords_ = std::vector<std::string>(correctAnswers.size());
+    checkCount_ = 0;
+
+    if (Label* t = _questionTitle.Get()) t->SetText(title);
+    if (Image* img = _illustrationImage.Get()) {
+        img->sprite = std::move(illustration);
+        img->preserveAspect = true;
+    }
+    // A new step starts fresh: the buttons a right answer hid come back, and the answers are
+    // offered again only after two wrong checks of this step.
+    if (Button* b = _speakButton.Get()) b->gameObject().SetActive(true);
+    if (Button* b = _speedButton.Get()) b->gameObject().SetActive(true);
+    if (Button* b = _viewAnswerButton.Get()) b->gameObject().SetActive(false);
+    LayOutLine(pieces);
+    FillBank();
+    SetVerifyMode();
+    UpdateVerifyButton();
+}
+
+void Level3SentenceBuilder::Clear() {
+    DropSpeechWaits();
+    // The display belongs to the step that goes: its words are not given back to the next one.
+    StopAnswerVisual();
+    selectedWordsSnapshot_.reset();
+    displayActive_ = false;
+    KillAllFades();
+    for (HorizontalShake& shake : shakes_)
+        shake.Stop();
+    shakes_.clear();
+    fades_.clear();
+    selectedWords_.reset();
+    slots_.clear();
+    cards_.clear();
+    if (!trashBin_) {
+        GameObject* trash = GameObject::Create(TRASH_NAME, &gameObject());
+        trash->SetActive(false);
+        trashBin_ = trash;
+    }
+    for (GameObject* container : {_slotsContainer.Get(), _wordBankContainer.Get()}) {
+        if (!container) continue;
+        while (container->ChildCount() > 0)
+            container->GetChild(0)->SetParent(trashBin_.Get());
+    }
+}
+
+void Level3SentenceBuilder::LayOutLine(const std::vector<std::string>& pieces) {
+    GameObject* container = _slotsContainer.Get();
+    if (!container) {
+        Log::Error(std::string(TAG) + " No slots container: the step shows no sentence");
+        return;
+    }
+    auto* layout = container->GetOrAddComponent<HorizontalLayoutGroup>();
+    layout->childAlignment = TextAnchor::MiddleCenter;
+    layout->spacing = _spacing;
+    layout->childControlWidth = layout->childControlHeight = false;
+    layout->childForceExpandWidth = layout->childForceExpandHeight = false;
+    auto* fitter = container->GetOrAddComponent<ContentSizeFitter>();
+    fitter->horizontalFit = FitMode::PreferredSize;
+    fitter->verticalFit = FitMode::PreferredSize;
+
+    for (size_t k = 0; k < pieces.size(); ++k) {
+        if (!pieces[k].empty()) {
+            GameObject* go = GameObject::Create("FixedText", container);
+            auto* rt = go->GetOrAddComponent<RectTransform>();
+            rt->sizeDelta = {_charWidth * static_cast<float>(Text::Utf16Length(pieces[k])), _fixedTextHeight};
+            auto* label = go->AddComponent<Label>();
+            label->SetText(pieces[k]);
+            label->fontSize = static_cast<int>(_fontSize);
+            label->alignment = TextAnchor::MiddleCenter;
+            label->color = _textColor;
+            label->wrap = false;
+            label->raycastTarget = false;
+            if (_fontAsset) label->font = _fontAsset;
+        }
+        if (k + 1 == pieces.size()) break;
+        if (!_slotPrefab) {
+            Log::Error(std::string(TAG) + " No slot template: blank " + std::to_string(k) + " is not shown");
+            slots_.emplace_back();
+            continue;
+        }
+        GameObject* go = Instantiate(*_slotPrefab, container);
+        go->SetActive(true);
+        auto* slot = go->GetComponent<SentenceSlotUI>();
+        if (!slot) Log::Error(std::string(TAG) + " The slot template carries no SentenceSlotUI");
+        const float width = std::max(
+            _slotMinWidth, _slotWidthPerChar * static_cast<float>(Text::Utf16Length(correctAnswers_[k])));
+        if (auto* rt = go->GetComponent<RectTransform>())
+            rt->SetSizeWithCurrentAnchors(Axis::Horizontal, width);
+        if (slot) {
+            slot->SetupEmpty(static_cast<int>(k), k == 0);
+            slot->SetUnderlineWidth(width);
+        }
+        slots_.emplace_back(slot);
+    }
+    shakes_.resize(slots_.size());
+    fades_.resize(slots_.size());
+}
+
+void Level3SentenceBuilder::FillBank() {
+    if (!_wordCardPrefab || !_wordBankContainer) {
+        Log::Error(std::string(TAG) + " No word card template or bank: the step shows no cards");
+        return;
+    }
+    std::vector<size_t> order(allOptions_.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    for (size_t i = order.size(); i-- > 1;) {
+        const auto j = static_cast<size_t>(Random::Range(0, static_cast<int>(i) + 1));
+        std::swap(order[i], order[j]);
+    }
+    for (size_t index : order) {
+        const WordOption& option = allOptions_[index];
+        GameObject* go = Instantiate(*_wordCardPrefab, _wordBankContainer.Get());
+        go->SetActive(true);
+        auto* card = go->GetComponent<WordCardUI>();
+        if (!card) {
+            Log::Error(std::string(TAG) + " The word card template carries no WordCardUI");
+            continue;
+        }
+        card->Setup(
+            option.character, option.pinyin, [this](const std::string& c) { OnWordSelected(c); }, &option);
+        cards_.emplace_back(card);
+    }
+}
+
+std::vector<SentenceSlotUI*> Level3SentenceBuilder::Slots() const {
+    std::vector<SentenceSlotUI*> out;
+    for (const auto& s : slots_)
+        if (SentenceSlotUI* slot = s.Get()) out.push_back(slot);
+    return out;
+}
+
+std::vector<WordCardUI*> Level3SentenceBuilder::Cards() const {
+    std::vector<WordCardUI*> out;
+    for (const auto& c : cards_)
+        if (WordCardUI* card = c.Get()) out.push_back(card);
+    return out;
+}
+
+const WordOption* Level3SentenceBuilder::FindOption(const std::string& character) const {
+    for (const WordOption& w : allOptions_)
+        if (w.character == character) return &w;
+    return nullptr;
+}
+
+void Level3SentenceBuilder::SetCardsUsed(const std::string& character, bool used) {
+    for (WordCardUI* card : Cards())
+        if (card->Character() == character) card->SetUsed(used);
+}
+
+void Level3SentenceBuilder::SetAllCardsUsed(bool used) {
+    for (WordCardUI* card : Cards())
+        card->SetUsed(used);
+}
+
+// ---- placing and removing ----
+
+void Level3SentenceBuilder::OnWordSelected(const std::string& character) {
+    if (!selectedWords_) return;
+    auto& words = *selectedWords_;
+    auto empty = std::find(words.begin(), words.end(), std::string());
+    if (empty == words.end()) return;
+    if (std::find(words.begin(), words.end(), character) != words.end()) return;
+    PlaceWord(static_cast<size_t>(empty - words.begin()), character);
+    UpdateVerifyButton();
+}
+
+void Level3SentenceBuilder::PlaceWord(size_t index, const std::string& character) {
+    (*selectedWords_)[index] = character;
+    KillFades(index);
+    if (index < slots_.size())
+        if (SentenceSlotUI* slot = slots_[index].Get()) {
+            const WordOption* option = FindOption(character);
+            slot->Fill(
+                character, option ? option->pinyin : std::string(), [this](int i) { OnSlotClicked(i); },
+                option, false);
+            if (Label* t = slot->CharacterText()) t->color = _slotFillColor;
+            if (Label* t = slot->PinyinText()) t->color = _slotFillColor;
+        }
+    SetCardsUsed(character, true);
+}
+
+void Level3SentenceBuilder::EmptySlot(size_t index, bool isActive) {
+    KillFades(index);
+    if (index < slots_.size())
+        if (SentenceSlotUI* slot = slots_[index].Get()) {
+            slot->Clear();
+            slot->SetupEmpty(static_cast<int>(index), isActive);
+        }
+}
+
+void Level3SentenceBuilder::FillSlotVisual(size_t index, const std::string& character) {
+    KillFades(index);
+    if (index >= slots_.size()) return;
+    SentenceSlotUI* slot = slots_[index].Get();
+    if (!slot) return;
+    const WordOption* option = FindOption(character);
+    slot->Fill(character, option ? option->pinyin : std::string(), nullptr, option, false);
+    if (Label* t = slot->CharacterText()) t->color = _slotFillColor;
+    if (Label* t = slot->PinyinText()) t->color = _slotFillColor;
+}
+
+void Level3SentenceBuilder::OnSlotClicked(int index) {
+    if (!selectedWords_ || index < 0 || static_cast<size_t>(index) >= selectedWords_->size()) return;
+    std::string& entry = (*selectedWords_)[static_cast<size_t>(index)];
+    if (entry.empty()) return;
+    const std::string character = entry;
+    entry.clear();
+    EmptySlot(static_cast<size_t>(index), false);
+    SetCardsUsed(character, false);
+    UpdateVerifyButton();
+}
+
+void Level3SentenceBuilder::UpdateVerifyButton() {
+    Button* b = _verifyButton.Get();
+    if (!b) return;
+    b->interactable = selectedWords_ && std::none_of(selectedWords_->begin(), selectedWords_->end(),
+                                                     [](const std::string& w) { return w.empty(); });
+}
+
+// ---- checking ----
+
+void Level3SentenceBuilder::OnVerifyClick() {
+    if (!selectedWords_) return;
+    const std::vector<std::string>& words = *selectedWords_;
+    bool right = true;
+    for (size_t k = 0; k < correctAnswers_.size(); ++k)
+        if (words[k] != correctAnswers_[k]) right = false;
+    if (Button* b = _verifyButton.Get()) b->interactable = false;
+    if (!right) {
+        ++checkCount_;
+        if (checkCount_ >= 2)
+            if (Button* b = _viewAnswerButton.Get()) b->gameObject().SetActive(true);
+        for (size_t k = 0; k < correctAnswers_.size() && k < slots_.size(); ++k) {
+            if (words[k] == correctAnswers_[k]) continue;
+            if (SentenceSlotUI* slot = slots_[k].Get()) {
+                if (Label* t = slot->CharacterText()) t->color = WRONG_COLOR;
+                if (Label* t = slot->PinyinText()) t->color = WRONG_COLOR;
+            }
+            ShakeSlot(k);
+        }
+    }
+    if (OnVerifyResult) {
+        OnVerifyResult(right, words, correctAnswers_);
+        return;
+    }
+    CompleteVerify(right);
+}
+
+void Level3SentenceBuilder::ShakeSlot(size_t index) {
+    SentenceSlotUI* slot = slots_[index].Get();
+    if (!slot) return;
+    // The line's layout rewrites the slot's own position every frame; its background (the whole
+    // visible slot) is a child the layout leaves alone, so the shake shows there.
+    RectTransform* target = nullptr;
+    if (Image* bg = slot->Background()) target = bg->rectTransform();
+    if (!target) target = slot->GetComponent<RectTransform>();
+    shakes_[index].Start(*this, target, SHAKE_AMPLITUDE);
+}
+
+void Level3SentenceBuilder::CompleteVerify(bool correct) {
+    if (correct) {
+        FinishVerify(true);
+        return;
+    }
+    if (FeedbackPanel* panel = _feedbackPanel.Get()) {
+        pendingIsCorrect_ = false;
+        panel->Show(feedbackTextContent_.value_or(DEFAULT_FEEDBACK));
+        return;
+    }
+    FinishVerify(false);
+}
+
+void Level3SentenceBuilder::FinishVerify(bool correct) {
+    if (!correct) {
+        OnIncorrect();
+        return;
+    }
+    if (Button* b = _verifyButton.Get()) b->interactable = false;
+    if (GameObject* panel = _sentenceSpeakPanel.Get()) panel->SetActive(true);
+    PlaySentenceAudio();
+}
+
+std::string Level3SentenceBuilder::BuildFullSentence() const {
+    if (template_.empty() || correctAnswers_.empty()) return "";
+    std::string out = template_;
+    const std::string marker = BLANK;
+    size_t from = 0;
+    for (const std::string& answer : correctAnswers_) {
+        size_t at = out.find(marker, from);
+        if (at == std::string::npos) break;
+        out.replace(at, marker.size(), answer);
+        from = at + answer.size();
+    }
+    return out;
+}
+
+// ---- Check and Next ----
+
+void Level3SentenceBuilder::SetVerifyMode() {
+    nextMode_ = false;
+    if (Image* img = _verifyButtonImage.Get(); img && _verifySprite) img->sprite = _verifySprite;
+    if (Label* t = _verifyButtonText.Get()) t->SetText(CHECK_TEXT);
+    if (Button* b = _verifyButton.Get()) {
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener(this, &Level3SentenceBuilder::OnVerifyClick);
+        // Voice mode has no Check button; a Next shown there goes again.
+        b->gameObject().SetActive(mode_ == Mode::Sentence);
+    }
+}
+
+void Level3SentenceBuilder::SetNextMode() {
+    nextMode_ = true;
+    if (Image* img = _verifyButtonImage.Get(); img && _nextSprite) img->sprite = _nextSprite;
+    if (Label* t = _verifyButtonText.Get()) t->SetText(NEXT_TEXT);
+    if (Button* b = _verifyButton.Get()) {
+        b->onClick.RemoveAllListeners();
+        b->onClick.AddListener(this, &Level3SentenceBuilder::OnNextClick);
+        b->interactable = true;
+        // A sentence the builder judged right by voice moves on by this button too.
+        b->gameObject().SetActive(true);
+    }
+}
+
+void Level3SentenceBuilder::OnNextClick() {
+    OnNext();
+    OnCorrect();
+}
+
+// ---- the feedback panel's confirmation ----
+
+void Level3SentenceBuilder::OnFeedbackConfirm() {
+    if (Button* b = _speakButton.Get()) b->interactable = true;
+    if (Button* b = _modeSwitchButton.Get()) {
+        b->interactable = true;
+        if (Label* l = _modeSwitchLabel.Get()) l->color = modeSwitchLabelOriginalColor_;
+    }
+    ResetVoiceUI();
+    if (!pendingIsCorrect_) {
+        FinishVerify(false);
+        return;
+    }
+    FillCorrectAnswersIntoSlots();
+    OnNext();
+    OnCorrect();
+}
+
+void Level3SentenceBuilder::FillCorrectAnswersIntoSlots() {
+    for (size_t k = 0; k < slots_.size() && k < correctAnswers_.size(); ++k)
+        if (SentenceSlotUI* slot = slots_[k].Get(); slot && !slot->IsFilled())
+            FillSlotVisual(k, correctAnswers_[k]);
+}
+
+// ---- redo, speed, mode ----
+
+void Level3SentenceBuilder::OnRedo() {
+    if (!selectedWords_) return;
+    DropSpeechWaits();
+    // Redo empties everything, so the words a display put aside are not given back.
+    StopAnswerVisual();
+    selectedWordsSnapshot_.reset();
+    displayActive_ = false;
+    for (std::string& w : *selectedWords_)
+        w.clear();
+    for (size_t k = 0; k < slots_.size(); ++k)
+        EmptySlot(k, k == 0);
+    SetAllCardsUsed(false);
+    SetVerifyMode();
+    UpdateVerifyButton();
+}
+
+void Level3SentenceBuilder::OnSpeedClick() {
+    sharedSpeed_.Press();
+    UpdateSpeedLabel();
+}
+
+void Level3SentenceBuilder::UpdateSpeedLabel() {
+    if (Label* l = _speedButtonLabel.Get()) l->SetText(sharedSpeed_.Label());
+}
+
+void Level3SentenceBuilder::OnModeSwitch() {
+    mode_ = mode_ == Mode::Sentence ? Mode::Voice : Mode::Sentence;
+    // Speech of the mode left behind acts on nothing, and its display gives the words back.
+    DropSpeechWaits();
+    if (displayActive_) ClearSlotsAndRestoreCards();
+    ApplyMode();
+}
+
+void Level3SentenceBuilder::ApplyMode() {
+    const bool sentence = mode_ == Mode::Sentence;
+    if (GameObject* bank = _wordBankContainer.Get()) bank->SetActive(sentence);
+    if (Button* b = _verifyButton.Get()) b->gameObject().SetActive(sentence);
+    if (Button* b = _voiceInputButton.Get()) b->gameObject().SetActive(!sentence);
+    if (Label* l = _modeSwitchLabel.Get()) l->SetText(sentence ? TO_VOICE_LABEL : TO_SENTENCE_LABEL);
+    isRecording_ = false;
+    voiceTranscript_.clear();
+    ResetVoiceUI();
+    if (!sentence && selectedWords_) OnRedo();
+}
+
+// ---- the speech facade ----
+
+TtsRouter* Level3SentenceBuilder::Facade() {
+    GameManager* gm = GameManager::Instance();
+    return gm ? gm->Tts() : nullptr;
+}
+
+void Level3SentenceBuilder::SubscribeFacade() {
+    TtsRouter* tts = Facade();
+    if (!tts || facade_.Get() == tts) return;
+    UnsubscribeFacade();
+    tts->OnAudioStarted.Add(this, &Level3SentenceBuilder::OnFacadeStarted);
+    tts->OnPlaybackFinished.Add(this, &Level3SentenceBuilder::OnFacadeFinished);
+    tts->OnSpeechFailed.Add(this, &Level3SentenceBuilder::OnFacadeFailed);
+    facade_ = tts;
+}
+
+void Level3SentenceBuilder::UnsubscribeFacade() {
+    if (TtsRouter* tts = facade_.Get()) {
+        tts->OnAudioStarted.Remove(this, &Level3SentenceBuilder::OnFacadeStarted);
+        tts->OnPlaybackFinished.Remove(this, &Level3SentenceBuilder::OnFacadeFinished);
+        tts->OnSpeechFailed.Remove(this, &Level3SentenceBuilder::OnFacadeFailed);
+    }
+    facade_.Reset();
+}
+
+void Level3SentenceBuilder::OnFacadeStarted() {
+    if (speakWait_ == SpeakWait::Start) OnSpeakAudioStarted();
+}
+
+void Level3SentenceBuilder::OnFacadeFinished() {
+    if (waitingForNext_) EndNextWait();
+    if (speakWait_ != SpeakWait::None) {
+        // A finish that comes before its start (another request's) still ends the display.
+        if (speakWait_ == SpeakWait::Start) OnSpeakAudioStarted();
+        OnSpeakTtsFinished();
+    }
+}
+
+void Level3SentenceBuilder::OnFacadeFailed(std::string why) {
+    if (!waitingForNext_ && speakWait_ == SpeakWait::None) return;
+    Log::Warning(std::string(TAG) + " Speech failed (" + why + "); going on");
+    OnFacadeFinished();
+}
+
+void Level3SentenceBuilder::DropSpeechWaits() {
+    waitingForNext_ = false;
+    ++nextSerial_;
+    speakWait_ = SpeakWait::None;
+    ++speakSerial_;
+}
+
+void Level3SentenceBuilder::PlaySentenceAudio() {
+    if (Button* b = _speakButton.Get()) b->gameObject().SetActive(false);
+    if (Button* b = _speedButton.Get()) b->gameObject().SetActive(false);
+    // The answer is on screen: showing it again would clear the learner's right words.
+    if (Button* b = _viewAnswerButton.Get()) b->gameObject().SetActive(false);
+    if (correctAnswers_.empty()) {
+        SetNextMode();
+        return;
+    }
+    const std::string sentence = BuildFullSentence();
+    SetAllCardsUsed(true);
+    TtsRouter* tts = Facade();
+    if (!tts) {
+        SetNextMode();
+        return;
+    }
+    SubscribeFacade();
+    waitingForNext_ = true;
+    const int serial = ++nextSerial_;
+    tts->Speak(sentence, speaker_); // a refusal is raised before Speak returns and ends the wait
+    if (waitingForNext_ && serial == nextSerial_) StartCoroutine(GuardNextWait(serial));
+}
+
+Routine Level3SentenceBuilder::GuardNextWait(int serial) {
+    co_await WaitForSeconds(SPEECH_GUARD_SECONDS);
+    if (!waitingForNext_ || serial != nextSerial_) co_return;
+    Log::Warning(std::string(TAG) + " No speech finish within 20 s; showing Next");
+    EndNextWait();
+}
+
+void Level3SentenceBuilder::EndNextWait() {
+    waitingForNext_ = false;
+    ++nextSerial_;
+    SetNextMode();
+}

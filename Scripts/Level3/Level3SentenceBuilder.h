@@ -1,0 +1,288 @@
+#pragma once
+// Level 3's fill-in-the-blank widget: one sentence line (fixed-text labels between blank slots)
+// over a shuffled word bank. In Sentence mode the learner taps cards into the blanks and presses
+// "Check"; in Voice mode the learner says the whole sentence into the microphone and the owner
+// judges the transcript. A right card answer is spoken in full and then "Check" becomes "Next";
+// a wrong one turns the wrong slots red, shakes them and explains in the feedback panel. The
+// speak button plays the sentence while the answers fade into the blanks; the view-answer button
+// (from the second wrong check of a step) shows them for a moment without speech.
+//
+// No wait for speech holds the builder: every wait for the speech facade goes on at its event,
+// at once on the facade's failure signal, and at the latest after SPEECH_GUARD_SECONDS. Every
+// change of step, redo, mode switch and first microphone tap drops what still waits, so an event
+// of old speech never acts on a later state.
+//
+// Sources: Level3SentenceBuilder.cpp (step, cards, checking, buttons), Level3BuilderVoice.cpp
+// (the microphone), Level3BuilderDisplay.cpp (speaking the sentence, answer displays).
+#include "Audio/VolcengineAsrManager.h"
+#include "Common/FeedbackPanel.h"
+#include "Common/HorizontalShake.h"
+#include "Common/SpeedCycle.h"
+#include "Data/WordOption.h"
+#include "Level1/SentenceSlotUI.h"
+#include "Level1/WordCardUI.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Fields.h"
+#include "engine/core/Prefab.h"
+#include "engine/core/Routine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Sprite.h"
+#include "engine/ui/Tween.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class TtsRouter;
+
+class Level3SentenceBuilder : public engine::Component {
+public:
+    enum class Mode { Sentence = 0, Voice = 1 };
+
+    static constexpr const char* BLANK = "___";
+    static constexpr const char* CHECK_TEXT = "Check";
+    static constexpr const char* NEXT_TEXT = "Next";
+    static constexpr const char* DEFAULT_FEEDBACK = "再想想！";
+    static constexpr const char* TRASH_NAME = "__TrashBin";
+    static constexpr const char* RECORDING_TEXT = "Recording...Click to stop";
+    static constexpr const char* RECOGNIZING_TEXT = "Recognizing...";
+    static constexpr const char* EVALUATING_TEXT = "Evaluating...";
+    static constexpr const char* MISMATCH_PREFIX = "你朗读的句子：";
+    static constexpr const char* TO_SENTENCE_LABEL = "Sentence Builder";
+    static constexpr const char* TO_VOICE_LABEL = "Voice Mode";
+    static constexpr engine::Color WRONG_COLOR{1, 0, 0, 1};
+    static constexpr engine::Color IDLE_MIC_COLOR{1, 1, 1, 1};
+    static constexpr engine::Color RECORDING_MIC_COLOR{0.7f, 0.7f, 0.7f, 1};
+    static constexpr engine::Color DISABLED_LABEL_COLOR{0.5f, 0.5f, 0.5f, 1};
+    static constexpr engine::Color PASS_COLOR{0.2f, 0.7f, 0.3f, 1};
+    static constexpr engine::Color FAIL_COLOR{1, 0.5f, 0.2f, 1};
+    static constexpr float SHAKE_AMPLITUDE = 8;
+    static constexpr float FADE_SECONDS = 0.3f;
+    static constexpr float FADE_STAGGER_SECONDS = 0.15f;
+    static constexpr float VIEW_HOLD_SECONDS = 0.8f;
+    // The longest wait for a speech event: a cancelled request or a clip that cannot load raises
+    // none, and the facade reports only refusals and failures.
+    static constexpr float SPEECH_GUARD_SECONDS = 20;
+    // The longest wait for the recogniser's answer after a stop: sending has no limit of its own.
+    static constexpr float RECOGNITION_GUARD_SECONDS = 50;
+
+    // Owner-set callbacks (Set replaces what was set).
+    engine::Slot<> OnCorrect;   // moving on after a right answer, right after OnNext
+    engine::Slot<> OnNext;      // "Next" pressed, or a passed spoken answer confirmed
+    engine::Slot<> OnIncorrect; // a failed attempt dealt with
+    // Set: a Check press hands (right, placed words, answers) here and the handler finishes the
+    // check with CompleteVerify.
+    engine::Slot<bool, std::vector<std::string>, std::vector<std::string>> OnVerifyResult;
+    // Set: each transcript goes here with the step's full sentence, and the owner answers with
+    // ShowVoiceFeedback; unset, the builder compares the two itself.
+    engine::Slot<std::string, std::string> OnVoiceTranscript;
+
+    // One step: the template holds one "___" per answer, in order; a template whose blanks and
+    // answers differ in number is refused (logged) and leaves the builder without a step. A wrong
+    // check shows feedbackText, "再想想！" when there is none (an empty text shows empty).
+    void Setup(const std::string& title, std::shared_ptr<engine::Sprite> illustration,
+               const std::string& sentenceTemplate, const std::vector<std::string>& correctAnswers,
+               const std::vector<WordOption>& allOptions, const std::optional<std::string>& feedbackText,
+               const std::string& speaker);
+    // Moves the step's objects to the trash object and forgets the selection.
+    void Clear();
+    void OnRedo();
+    void OnVerifyClick();
+    void CompleteVerify(bool correct);
+    // An owner's verdict on a spoken answer: green when passed, orange otherwise.
+    void ShowVoiceFeedback(const std::string& message, bool passed);
+
+    // Card and slot taps.
+    void OnWordSelected(const std::string& character);
+    void OnSlotClicked(int index);
+    void OnSpeedClick();
+    void OnModeSwitch();
+    void OnVoiceInputClick();
+    void OnSpeakSentence();
+    void OnViewAnswer();
+    // Ends any answer display: the blanks are emptied, the cards freed, and the words the speak
+    // button put aside go back to their own blanks.
+    void ClearSlotsAndRestoreCards();
+
+    // The template with the answers in its blanks ("" without a template or answers).
+    std::string BuildFullSentence() const;
+    // The builder's own judgement when no owner judges: equal after trimming and dropping
+    // "，。！？、" and both quote marks, ignoring ASCII letter case.
+    static bool CompareVoiceResult(const std::string& transcript, const std::string& fullSentence);
+
+    std::vector<SentenceSlotUI*> Slots() const;
+    std::vector<WordCardUI*> Cards() const;
+    const std::vector<std::string>& CorrectAnswers() const { return correctAnswers_; }
+    // Empty when there is no step.
+    std::vector<std::string> SelectedWords() const {
+        return selectedWords_.value_or(std::vector<std::string>{});
+    }
+    bool HasStep() const { return selectedWords_.has_value(); }
+    Mode CurrentMode() const { return mode_; }
+    bool IsNextMode() const { return nextMode_; }
+    bool IsRecording() const { return isRecording_; }
+    bool IsDisplayRunning() const { return displayActive_; }
+    int CheckCount() const { return checkCount_; }
+    const std::string& VoiceTranscript() const { return voiceTranscript_; }
+    engine::GameObject* SlotsContainer() const { return _slotsContainer.Get(); }
+    engine::Button* VerifyButton() const { return _verifyButton.Get(); }
+    engine::Label* VerifyButtonText() const { return _verifyButtonText.Get(); }
+
+    static float SharedSpeed() { return sharedSpeed_.Speed(); }
+    static std::string SharedSpeedLabel() { return sharedSpeed_.Label(); }
+    // Back to speed 1: each test starts a fresh run.
+    static void ResetSharedSpeedForTests() { sharedSpeed_.Reset(); }
+
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    enum class SpeakWait { None, Start, Finish };
+
+    // Step, cards, checking (Level3SentenceBuilder.cpp).
+    void LayOutLine(const std::vector<std::string>& pieces);
+    void FillBank();
+    void PlaceWord(size_t index, const std::string& character);
+    void EmptySlot(size_t index, bool isActive);
+    void FillSlotVisual(size_t index, const std::string& character);
+    void SetCardsUsed(const std::string& character, bool used);
+    void SetAllCardsUsed(bool used);
+    void ShakeSlot(size_t index);
+    const WordOption* FindOption(const std::string& character) const;
+    void UpdateVerifyButton();
+    void SetVerifyMode();
+    void SetNextMode();
+    void OnNextClick();
+    void FinishVerify(bool correct);
+    void OnFeedbackConfirm();
+    void FillCorrectAnswersIntoSlots();
+    void UpdateSpeedLabel();
+    void ApplyMode();
+    // Drops the wait for "Next" and any answer display (restoring as ClearSlotsAndRestoreCards).
+    void DropSpeechWaits();
+
+    // Speech facade and the waits on it.
+    static TtsRouter* Facade();
+    void SubscribeFacade();
+    void UnsubscribeFacade();
+    void OnFacadeStarted();
+    void OnFacadeFinished();
+    void OnFacadeFailed(std::string why);
+    engine::Routine GuardNextWait(int serial);
+    engine::Routine GuardSpeakWait(int serial);
+    void PlaySentenceAudio();
+    void EndNextWait();
+
+    // Voice (Level3BuilderVoice.cpp).
+    void FindRecognizer();
+    void StartVoiceRecording();
+    void StopVoiceRecording();
+    void OnVoiceResult(std::string text);
+    void OnVoiceError(AsrErrorType type, std::string error);
+    void SubscribeRecognizer();
+    void UnsubscribeRecognizer();
+    void ShowRecordingState();
+    void ResetVoiceUI();
+    void ShowPanelOrResolve(const std::string& message, std::optional<engine::Color> color, bool passed);
+    engine::Routine GuardRecognition(int serial);
+
+    // Answer displays (Level3BuilderDisplay.cpp).
+    void DisableCardsForSpeaking();
+    void StartAnswerVisual(engine::Routine routine);
+    void StopAnswerVisual();
+    engine::Routine FadeInAnswers();
+    engine::Routine FadeOutAnswers();
+    engine::Routine ViewAnswerSequence();
+    void OnSpeakAudioStarted();
+    void OnSpeakTtsFinished();
+    void KillFades(size_t index);
+    void KillAllFades();
+    void FadeSlotTexts(size_t index, float from, float to);
+
+    static inline SpeedCycle sharedSpeed_;
+
+    std::vector<std::string> correctAnswers_;
+    std::vector<WordOption> allOptions_;
+    std::optional<std::vector<std::string>> selectedWords_;
+    std::vector<engine::Ref<SentenceSlotUI>> slots_;
+    std::vector<engine::Ref<WordCardUI>> cards_;
+    std::vector<HorizontalShake> shakes_;
+    std::vector<std::vector<engine::Tween>> fades_;
+    std::optional<std::string> feedbackTextContent_;
+    std::string template_;
+    std::string speaker_;
+    int checkCount_ = 0;
+    bool pendingIsCorrect_ = false;
+    bool nextMode_ = false;
+    bool started_ = false;
+    Mode mode_ = Mode::Voice;
+    engine::Color modeSwitchLabelOriginalColor_ = engine::Color::White();
+    engine::Ref<engine::GameObject> trashBin_;
+    engine::Ref<TtsRouter> facade_;
+
+    // The right-answer road waits for the sentence's end; the serial tells a guard it is stale.
+    bool waitingForNext_ = false;
+    int nextSerial_ = 0;
+    // The speak display's wait for the sentence's start and end.
+    SpeakWait speakWait_ = SpeakWait::None;
+    int speakSerial_ = 0;
+    bool displayActive_ = false;
+    engine::Coroutine answerVisualRoutine_;
+    std::optional<std::vector<std::string>> selectedWordsSnapshot_;
+
+    engine::Ref<VolcengineAsrManager> asr_;
+    bool isRecording_ = false;
+    bool awaitingRecognition_ = false;
+    int recognitionSerial_ = 0;
+    std::string voiceTranscript_;
+
+    // References.
+    engine::Ref<engine::Label> _questionTitle;
+    engine::Ref<engine::Image> _illustrationImage;
+    engine::Ref<engine::GameObject> _slotsContainer;
+    std::shared_ptr<engine::Prefab> _slotPrefab;
+    engine::Ref<engine::GameObject> _wordBankContainer;
+    std::shared_ptr<engine::Prefab> _wordCardPrefab;
+    engine::Ref<engine::Button> _verifyButton;
+    engine::Ref<engine::Image> _verifyButtonImage;
+    engine::Ref<engine::Label> _verifyButtonText;
+    std::shared_ptr<engine::Sprite> _verifySprite;
+    std::shared_ptr<engine::Sprite> _nextSprite;
+    engine::Ref<engine::Button> _redoButton;
+    // Voice input.
+    engine::Ref<engine::Button> _modeSwitchButton;
+    engine::Ref<engine::Label> _modeSwitchLabel;
+    engine::Ref<engine::Button> _voiceInputButton;
+    engine::Ref<engine::Image> _voiceInputButtonImage;
+    engine::Ref<engine::Label> _recordText;
+    // Fixed text settings.
+    float _charWidth = 60;
+    float _slotWidthPerChar = 70;
+    float _slotMinWidth = 100;
+    float _fixedTextHeight = 80;
+    float _spacing = 12;
+    std::shared_ptr<engine::FontAsset> _fontAsset;
+    float _fontSize = 48;
+    engine::Color _textColor{0.2f, 0.2f, 0.2f, 1};
+    engine::Color _slotFillColor{1, 0.6f, 0, 1};
+    // Feedback.
+    engine::Ref<FeedbackPanel> _feedbackPanel;
+    engine::Ref<engine::GameObject> _sentenceSpeakPanel;
+    engine::Ref<engine::Button> _speakButton;
+    engine::Ref<engine::Button> _speedButton;
+    engine::Ref<engine::Label> _speedButtonLabel;
+    engine::Ref<engine::Button> _viewAnswerButton;
+
+    TESS_FIELDS(Level3SentenceBuilder, _questionTitle, _illustrationImage, _slotsContainer, _slotPrefab,
+                _wordBankContainer, _wordCardPrefab, _verifyButton, _verifyButtonImage, _verifyButtonText,
+                _verifySprite, _nextSprite, _redoButton, _modeSwitchButton, _modeSwitchLabel,
+                _voiceInputButton, _voiceInputButtonImage, _recordText, _charWidth, _slotWidthPerChar,
+                _slotMinWidth, _fixedTextHeight, _spacing, _fontAsset, _fontSize, _textColor, _slotFillColor,
+                _feedbackPanel, _sentenceSpeakPanel, _speakButton, _speedButton, _speedButtonLabel,
+                _viewAnswerButton)
+};

@@ -1,0 +1,348 @@
+// Level 3's flow over the shipped scene, with the speech and LLM fakes: the street and its
+// bubbles, the greeting with Grandpa Xu, the step by cards, the spoken answer's verdicts (the
+// request as sent, every way a reply can go wrong, the level's own 30 s limit, a late or stale
+// reply dropped, the scene left mid-request), the resolution and summary, and one load of level 4.
+#include "Level3/Level3Manager.h"
+#include "Core/GameManager.h"
+#include "Core/ProgressManager.h"
+#include "Level3/Level3SentenceBuilder.h"
+
+#include "Common/DeepSeekChatManager.h"
+#include "Common/FeedbackPanel.h"
+
+#include "engine/core/Json.h"
+#include "engine/core/Text.h"
+#include "engine/ui/Label.h"
+#include "tests/fakes/Gate.h"
+#include "tests/support/ScreenTestSupport.h"
+#include "tests/support/SpeechSceneTest.h"
+#include "tests/support/VoiceSceneTest.h"
+
+#include <openssl/sha.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace engine;
+
+namespace {
+
+const char* LLM_HOST = "api.deepseek.com";
+const char* LLM_KEY = "sk-level3-5f0e2a9c7b41";
+const char* FULL_SENTENCE = "她穿蓝色的衬衫和红色的短裙。她的头发又长又黑。";
+const char* BUILDER = "Canvas/RecorderView/Builder";
+
+std::string ChatReply(const std::string& content) {
+    Json reply = {{"id", "x"},
+                  {"object", "chat.completion"},
+                  {"created", 1},
+                  {"model", "deepseek-chat"},
+                  {"choices", Json::array({{{"index", 0},
+                                            {"message", {{"role", "assistant"}, {"content", content}}},
+                                            {"finish_reason", "stop"}}})},
+                  {"usage", {{"prompt_tokens", 1}, {"completion_tokens", 1}, {"total_tokens", 2}}}};
+    return reply.dump();
+}
+
+class Level3Test : public testsupport::SpeechSceneTest {
+protected:
+    void SetUp() override {
+        SpeechSceneTest::SetUp();
+        setenv("TESSARYN_LLM_API_KEY", LLM_KEY, 1);
+        env_.reset(); // one redirection for both services
+        env_ = std::make_unique<fakes::NetTestEnv>(
+            std::vector<std::pair<std::string, int>>{{TTS_HOST, server.Port()}, {LLM_HOST, llm.Port()}});
+    }
+    void TearDown() override {
+        gate.Open();
+        EXPECT_EQ(log.All().find(LLM_KEY), std::string::npos) << "a credential reached the log";
+        unsetenv("TESSARYN_LLM_API_KEY");
+        SpeechSceneTest::TearDown();
+    }
+    void OpenLevel() {
+        ASSERT_TRUE(SceneManager::LoadSceneNow("LevelSelectionScene"));
+        Frames(2);
+        ASSERT_NE(GameManager::Instance(), nullptr);
+        GameManager::Instance()->GoToLevel(3);
+        ASSERT_TRUE(StepUntilScene("Level3Scene"));
+        Frames(40);
+    }
+    static bool Shown(const std::string& path) {
+        GameObject* go = Find(path);
+        return go && go->activeInHierarchy();
+    }
+    static Level3SentenceBuilder* Builder() { return Get<Level3SentenceBuilder>(BUILDER); }
+    static DialoguePanel* Dialogue() { return Get<DialoguePanel>("Canvas/Dialogue"); }
+    static std::string FeedbackText() { return Get<Label>(std::string(BUILDER) + "/Feedback/Text")->text; }
+    static Color FeedbackColour() { return Get<Label>(std::string(BUILDER) + "/Feedback/Text")->color; }
+    static bool FeedbackShown() { return Shown(std::string(BUILDER) + "/Feedback"); }
+    void TapPerson(const std::string& name) { TapOn("Canvas/Street/People/" + name); }
+    // Plays the greeting through its answer: the recorder view opens on the first step.
+    void PlayGreeting() {
+        TapPerson("XuYeye");
+        ASSERT_TRUE(PumpUntil([&] { return AnswerButton() != nullptr; }, std::chrono::seconds(30)));
+        Tap(CentreOf(*AnswerButton()));
+        ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/RecorderView"); }, std::chrono::seconds(30)));
+        if (Builder()->CurrentMode() == Level3SentenceBuilder::Mode::Sentence) Builder()->OnModeSwitch();
+    }
+    // The first answer button of the line on show, once it offers one.
+    static GameObject* AnswerButton() {
+        DialogueLineView* view = Dialogue()->CurrentLineView();
+        GameObject* choices = view ? view->gameObject().Find("Choices") : nullptr;
+        return choices && choices->ChildCount() > 0 && choices->GetChild(0)->activeInHierarchy()
+                   ? choices->GetChild(0)
+                   : nullptr;
+    }
+    // The transcript as the recogniser would hand it over, then frames until the verdict shows.
+    void Say(const std::string& transcript) {
+        Builder()->OnVoiceTranscript.Invoke(transcript, Builder()->BuildFullSentence());
+        ASSERT_TRUE(PumpUntil([&] { return FeedbackShown(); }));
+    }
+    void ReplyWith(int status, std::string body) {
+        llm.Handle([status, body](fakes::FakeHttpExchange& ex) {
+            ex.Respond(status, body, {{"Content-Type", "application/json"}});
+        });
+    }
+
+    fakes::Gate gate;
+    fakes::FakeHttpsServer llm;
+};
+
+TEST_F(Level3Test, TheStreetTheGreetingTheCardsTheResolutionAndLevelFour) {
+    OpenLevel();
+    EXPECT_TRUE(Shown("Canvas/Street"));
+    EXPECT_FALSE(Shown("Canvas/RecorderView"));
+    // A tap on an ordinary person shows that person's bubble, and only that one.
+    TapPerson("WangNainai");
+    EXPECT_TRUE(Shown("Canvas/Street/People/WangNainai/Bubble"));
+    EXPECT_EQ(Get<Label>("Canvas/Street/People/WangNainai/Bubble/BubbleTextChar")->text, "今天天气真好！");
+    TapPerson("XiaoWen");
+    EXPECT_FALSE(Shown("Canvas/Street/People/WangNainai/Bubble"));
+    EXPECT_TRUE(Shown("Canvas/Street/People/XiaoWen/Bubble"));
+    screentest::Screenshot("level3_street_bubble");
+
+    // Grandpa Xu: every bubble goes and the greeting starts over the street.
+    TapPerson("XuYeye");
+    EXPECT_FALSE(Shown("Canvas/Street/People/XiaoWen/Bubble"));
+    EXPECT_TRUE(Shown("Canvas/Dialogue/Panel"));
+    ASSERT_TRUE(PumpUntil([&] { return AnswerButton() != nullptr; }, std::chrono::seconds(30)));
+    EXPECT_EQ(Dialogue()->Step(), 1);
+    Tap(CentreOf(*AnswerButton()));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/RecorderView"); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(Builder()->HasStep());
+
+    // From the recorder on, the street's people take no part: the steps never restart.
+    TapPerson("XuYeye");
+    EXPECT_TRUE(Shown("Canvas/RecorderView"));
+    EXPECT_FALSE(Shown("Canvas/Dialogue/Panel"));
+
+    // By cards: every answer into its blank, Check; the sentence is spoken, then Next.
+    if (Builder()->CurrentMode() == Level3SentenceBuilder::Mode::Voice) Builder()->OnModeSwitch();
+    for (const std::string& word : Builder()->CorrectAnswers())
+        Builder()->OnWordSelected(word);
+    TapOn(std::string(BUILDER) + "/Verify");
+    ASSERT_TRUE(PumpUntil([&] { return Builder()->IsNextMode(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(llm.RequestCount(), 0) << "a right card answer asks the LLM nothing";
+    TapOn(std::string(BUILDER) + "/Verify"); // Next: the last step is done
+    EXPECT_FALSE(Shown("Canvas/RecorderView"));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/SummaryPanel"); }, std::chrono::seconds(30)));
+
+    GameObject* goNext = Find("Canvas/SummaryPanel/Card/GoNext");
+    Tap(CentreOf(*goNext));
+    Tap(CentreOf(*goNext));
+    ASSERT_TRUE(StepUntilScene("Level4Scene"));
+    Scene* level4 = SceneManager::ActiveScene();
+    Frames(90);
+    EXPECT_EQ(SceneManager::ActiveScene(), level4) << "level 4 opens once";
+    auto progress = Json::parse(PlayerPrefs::GetString(ProgressManager::LevelsKey));
+    for (auto& level : progress) {
+        if (level["id"] == 3) EXPECT_TRUE(level["completed"].get<bool>());
+        if (level["id"] == 4) EXPECT_TRUE(level["unlocked"].get<bool>());
+    }
+}
+
+TEST_F(Level3Test, TheEvaluationRequestCarriesTheFixedPromptAndTheTranscript) {
+    ReplyWith(200, ChatReply(R"({"passed": true, "feedback": "Well said!\n说得好！", "confidence": 90})"));
+    OpenLevel();
+    PlayGreeting();
+    Say("她穿蓝色的衬衫。");
+    ASSERT_EQ(llm.RequestCount(), 1);
+    Json body = Json::parse(llm.Requests().front().body);
+    const std::string system = body["messages"][0]["content"].get<std::string>();
+    EXPECT_EQ(body["messages"][0]["role"], "system");
+    EXPECT_EQ(system, Level3Manager::DS_SYSTEM_PROMPT);
+    EXPECT_EQ(std::count(system.begin(), system.end(), '\n'), 24);
+    EXPECT_EQ(Text::Utf16Length(system), 797u);
+    unsigned char digest[SHA256_DIGEST_LENGTH];
+    SHA256(reinterpret_cast<const unsigned char*>(system.data()), system.size(), digest);
+    char hex[2 * SHA256_DIGEST_LENGTH + 1];
+    for (int i = 0; i < SHA256_DIGEST_LENGTH; ++i)
+        std::snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    EXPECT_EQ(std::string(hex), "59591aeb3ec6ac9002e310b7da406ebb1008c7063de3f573b293ad56de983b97");
+    EXPECT_EQ(body["messages"][1]["content"].get<std::string>(),
+              std::string("### 标准答案 ###\n") + FULL_SENTENCE +
+                  "\n\n### 用户实际输入 ###\n\"她穿蓝色的衬衫。\"");
+}
+
+TEST_F(Level3Test, EveryWayAReplyCanGoShowsItsVerdict) {
+    const Color pass = Level3SentenceBuilder::PASS_COLOR, fail = Level3SentenceBuilder::FAIL_COLOR;
+    const std::string said = "她穿蓝色的衬衫和红色的短裙。她的头发又长又黑。";
+    const std::string heard = "你朗读的句子：\n" + said + "\n\n";
+    struct Case {
+        const char* name;
+        int status;
+        std::string body;
+        std::string message;
+        Color colour;
+    };
+    const Case cases[] = {
+        {"pass", 200, ChatReply(R"({"passed": true, "feedback": "Great!\n很好！"})"),
+         heard + "Great!\n很好！", pass},
+        {"fail", 200, ChatReply(R"({"passed": false, "feedback": "Say the skirt.\n说说裙子。"})"),
+         heard + "Say the skirt.\n说说裙子。", fail},
+        {"fenced json", 200, ChatReply("```JSON\n{\"passed\": true, \"feedback\": \"OK\\n好\"}\n```"),
+         heard + "OK\n好", pass},
+        {"passed of the wrong type", 200, ChatReply(R"({"passed": "yes", "feedback": "Hm\n嗯"})"),
+         heard + "Hm\n嗯", fail},
+        {"prose", 200, ChatReply("Well done, that was right."), Level3Manager::NETWORK_MESSAGE, fail},
+        {"no feedback", 200, ChatReply(R"({"passed": true})"), Level3Manager::NO_VERDICT_MESSAGE, fail},
+        {"empty feedback", 200, ChatReply(R"({"passed": true, "feedback": ""})"),
+         Level3Manager::NO_VERDICT_MESSAGE, fail},
+        {"empty reply", 200, ChatReply(""), Level3Manager::NO_VERDICT_MESSAGE, fail},
+        {"HTTP 500", 500, R"({"error": "busy"})", Level3Manager::NETWORK_MESSAGE, fail},
+        {"no choices", 200, R"({"id": "x", "choices": []})", Level3Manager::NETWORK_MESSAGE, fail},
+        {"rich text stays text", 200, ChatReply(R"({"passed": true, "feedback": "<color=red>x</color>"})"),
+         heard + "<color=red>x</color>", pass},
+    };
+    OpenLevel();
+    PlayGreeting();
+    for (const Case& c : cases) {
+        ReplyWith(c.status, c.body);
+        Say(said);
+        EXPECT_EQ(FeedbackText(), c.message) << c.name;
+        EXPECT_EQ(FeedbackColour(), c.colour) << c.name;
+        TapOn(std::string(BUILDER) + "/Feedback/Ok");
+        Frames(30);
+        if (c.colour == pass) { // a confirmed pass moves on: back to the step for the next case
+            EngineTest::Reset();
+            ResetInput();
+            PlayerPrefs::Open(StoreFile());
+            OpenLevel();
+            PlayGreeting();
+        }
+    }
+}
+
+TEST_F(Level3Test, WithoutAKeyOrAClientTheVerdictSaysSo) {
+    unsetenv("TESSARYN_LLM_API_KEY");
+    OpenLevel();
+    PlayGreeting();
+    Say("她穿蓝色的衬衫。");
+    EXPECT_EQ(FeedbackText(), Level3Manager::NETWORK_MESSAGE);
+    EXPECT_EQ(llm.RequestCount(), 0);
+    TapOn(std::string(BUILDER) + "/Feedback/Ok");
+    Frames(30);
+    GameObject::Destroy(GameManager::Instance()->DeepSeek());
+    Frames(1);
+    Say("她穿蓝色的衬衫。");
+    EXPECT_EQ(FeedbackText(), Level3Manager::NO_CLIENT_MESSAGE);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "[Level3Manager] DeepSeekChatManager not available"));
+}
+
+TEST_F(Level3Test, ASilentServerEndsAtTheLevelsLimitAndItsLateReplyIsDropped) {
+    llm.Handle([this](fakes::FakeHttpExchange& ex) {
+        ex.WaitFor(gate);
+        ex.Respond(200, ChatReply(R"({"passed": true, "feedback": "late\n迟了"})"));
+    });
+    OpenLevel();
+    PlayGreeting();
+    Builder()->OnVoiceTranscript.Invoke("她穿蓝色的衬衫。", Builder()->BuildFullSentence());
+    const float asked = Time::time();
+    while (Time::time() < asked + 29.9f)
+        Frames(1, 0.1f);
+    EXPECT_FALSE(FeedbackShown());
+    while (Time::time() < asked + 30.2f)
+        Frames(1, 0.1f);
+    ASSERT_TRUE(FeedbackShown());
+    EXPECT_EQ(FeedbackText(), Level3Manager::NETWORK_MESSAGE);
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return !GameManager::Instance()->DeepSeek()->IsBusy(); }));
+    Frames(10);
+    EXPECT_EQ(FeedbackText(), Level3Manager::NETWORK_MESSAGE) << "the late reply changes nothing";
+}
+
+TEST_F(Level3Test, ASceneLeftMidRequestTouchesNothingWhenTheReplyComes) {
+    llm.Handle([this](fakes::FakeHttpExchange& ex) {
+        ex.WaitFor(gate);
+        ex.Respond(200, ChatReply(R"({"passed": true, "feedback": "ok\n好"})"));
+    });
+    OpenLevel();
+    PlayGreeting();
+    Builder()->OnVoiceTranscript.Invoke("她穿蓝色的衬衫。", Builder()->BuildFullSentence());
+    Frames(5);
+    GameManager::Instance()->BackToMap();
+    ASSERT_TRUE(StepUntilScene("LevelSelectionScene"));
+    gate.Open();
+    ASSERT_TRUE(PumpUntil([&] { return !GameManager::Instance()->DeepSeek()->IsBusy(); }));
+    Frames(10);
+    EXPECT_EQ(ActiveSceneName(), "LevelSelectionScene");
+}
+
+} // namespace
+
+namespace {
+
+// The whole level by voice: the microphone (the disk driver), the recogniser's transcript from
+// the speech host, the LLM's verdict, the confirmation, the resolution and level 4.
+class Level3VoiceTest : public testsupport::VoiceSceneTest {};
+
+TEST_F(Level3VoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
+    const std::string said = "她穿蓝色的衬衫和红色的短裙，她的头发又长又黑。";
+    host.Recognition().Script({fakes::AsrReply::Partial("她穿蓝色的衬衫"), fakes::AsrReply::Final(said)});
+    llm.Handle([](fakes::FakeHttpExchange& ex) {
+        ex.Respond(200,
+                   ChatReply(R"({"passed": true, "feedback": "Perfect!\n完全正确！", "confidence": 95})"),
+                   {{"Content-Type", "application/json"}});
+    });
+    ASSERT_TRUE(SceneManager::LoadSceneNow("LevelSelectionScene"));
+    Frames(2);
+    GameManager::Instance()->GoToLevel(3);
+    ASSERT_TRUE(StepUntilScene("Level3Scene"));
+    Frames(40);
+    TapOn("Canvas/Street/People/XuYeye");
+    auto answer = [] {
+        DialogueLineView* view = Get<DialoguePanel>("Canvas/Dialogue")->CurrentLineView();
+        GameObject* choices = view ? view->gameObject().Find("Choices") : nullptr;
+        return choices && choices->ChildCount() > 0 ? choices->GetChild(0) : nullptr;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return answer() != nullptr; }, std::chrono::seconds(30)));
+    Tap(CentreOf(*answer()));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Find("Canvas/RecorderView")->activeSelf(); }, std::chrono::seconds(30)));
+    auto* builder = Get<Level3SentenceBuilder>(BUILDER);
+    if (builder->CurrentMode() == Level3SentenceBuilder::Mode::Sentence)
+        TapOn(std::string(BUILDER) + "/ModeSwitch");
+    ASSERT_EQ(builder->CurrentMode(), Level3SentenceBuilder::Mode::Voice);
+    screentest::Screenshot("level3_builder_voice");
+
+    TapOn(std::string(BUILDER) + "/Mic"); // start
+    ASSERT_TRUE(PumpUntil([&] { return builder->IsRecording(); }));
+    for (int i = 0; i < 64; ++i)
+        Frames(1, STEP);                  // a second of speech
+    TapOn(std::string(BUILDER) + "/Mic"); // stop: recognise, then judge
+    auto* feedback = Get<Label>(std::string(BUILDER) + "/Feedback/Text");
+    ASSERT_TRUE(PumpUntil([&] { return Find(std::string(BUILDER) + "/Feedback")->activeInHierarchy(); },
+                          std::chrono::seconds(30)));
+    EXPECT_EQ(feedback->text, "你朗读的句子：\n" + said + "\n\nPerfect!\n完全正确！");
+    EXPECT_EQ(feedback->color, Level3SentenceBuilder::PASS_COLOR);
+    ASSERT_EQ(llm.RequestCount(), 1);
+    screentest::Screenshot("level3_feedback_pass");
+
+    TapOn(std::string(BUILDER) + "/Feedback/Ok");
+    ASSERT_TRUE(
+        PumpUntil([&] { return Find("Canvas/SummaryPanel")->activeSelf(); }, std::chrono::seconds(40)));
+    TapOn("Canvas/SummaryPanel/Card/GoNext");
+    ASSERT_TRUE(StepUntilScene("Level4Scene"));
+}
+
+} // namespace
