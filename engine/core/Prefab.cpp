@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/ScopeGuard.h"
 #include "engine/core/TestReset.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/internal/SceneReader.h"
@@ -24,14 +25,6 @@ std::unordered_set<std::string>& reading() {
     static std::unordered_set<std::string> paths;
     return paths;
 }
-
-struct ReadingMark {
-    explicit ReadingMark(const std::string& path) : path_(path) { reading().insert(path_); }
-    ~ReadingMark() { reading().erase(path_); }
-    ReadingMark(const ReadingMark&) = delete;
-    ReadingMark& operator=(const ReadingMark&) = delete;
-    std::string path_;
-};
 
 // First pass: the shape of the tree and fresh components, mapping every original to its copy.
 std::unique_ptr<GameObject> cloneShape(const GameObject& original, CloneContext& cx,
@@ -77,7 +70,8 @@ std::shared_ptr<Prefab> Prefab::LoadContent(const std::string& path, ReadContext
         cx.Problem("missing prefab file '" + path + "'");
         return nullptr;
     }
-    ReadingMark mark(path);
+    reading().insert(path);
+    ScopeGuard unmark([&] { reading().erase(path); });
     ReadContext pcx = cx.Child(path);
     Json j;
     try {

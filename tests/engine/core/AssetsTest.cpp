@@ -26,7 +26,7 @@ public:
 };
 TESS_ASSET(Sentence);
 
-class AssetsTest : public testsupport::EngineTest {
+class AssetDatabaseTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -39,7 +39,7 @@ protected:
     testsupport::TempDir dir;
 };
 
-TEST_F(AssetsTest, TextIsReadAsTheTypeItNamesAndCachedUnderItsPath) {
+TEST_F(AssetDatabaseTest, TextIsReadAsTheTypeItNamesAndCachedUnderItsPath) {
     std::ofstream(dir.Path() / "words.json") << R"({"type": "WordList", "words": ["你", "好"]})";
     ReadContext cx("test", ReadContext::Mode::Collect);
     auto read = AssetDatabase::LoadFromText(
@@ -58,7 +58,7 @@ TEST_F(AssetsTest, TextIsReadAsTheTypeItNamesAndCachedUnderItsPath) {
     EXPECT_TRUE(other.HasProblems());
 }
 
-TEST_F(AssetsTest, TextsThatAreNotAssetsAreRefusedWithTheirReason) {
+TEST_F(AssetDatabaseTest, TextsThatAreNotAssetsAreRefusedWithTheirReason) {
     struct Case {
         const char* text;
         const char* problem;
@@ -80,7 +80,7 @@ TEST_F(AssetsTest, TextsThatAreNotAssetsAreRefusedWithTheirReason) {
     }
 }
 
-TEST_F(AssetsTest, AFileOfAnotherTypeThanTheFieldWantsIsRefused) {
+TEST_F(AssetDatabaseTest, AFileOfAnotherTypeThanTheFieldWantsIsRefused) {
     std::ofstream(dir.Path() / "words.json") << R"({"type": "WordList", "words": ["你"]})";
     ReadContext cx("test", ReadContext::Mode::Collect);
     EXPECT_EQ(AssetDatabase::Load<Sentence>("words.json", cx), nullptr);

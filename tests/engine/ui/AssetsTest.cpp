@@ -60,6 +60,21 @@ TEST_F(AssetsTest, MaterialsShadersAndCopies) {
     EXPECT_EQ(b->materialForRendering().shader(), Shader::Default());
 }
 
+TEST_F(AssetsTest, AMaterialNestedTooDeepIsRefusedWithATaggedLine) {
+    Content::SetRoot(dir.Path());
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    Write("materials/Deep.json", R"({"shader": "UI/Default", "floats": {"_Feather": )" + deep + "}}");
+    Write("scenes/S.json",
+          R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "A", "components": [{"type": "Image", "material": "materials/Deep.json"}]}]}]})");
+    LogCapture log;
+    ASSERT_TRUE(SceneManager::LoadSceneNow("S"));
+    auto* image = SceneManager::ActiveScene()->FindRoot("Canvas")->Find("A")->GetComponent<Image>();
+    EXPECT_FALSE(image->material);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Content] ")) << log.All();
+    EXPECT_TRUE(log.Contains("materials/Deep.json': cannot read: JSON nested deeper than")) << log.All();
+}
+
 TEST_F(AssetsTest, InstantiateCopiesEveryUiField) {
     GameObject* canvas = MakeCanvas();
     GameObject* card = MakeElement("Card", canvas, {10, 20}, {120, 60}, {0, 1}, {0, 1});
