@@ -139,6 +139,9 @@ const std::vector<SceneRun>& Runs() {
          {Tap(30, "Canvas/ForkRoad/SquareButton"), Tap(120, "Canvas/HomeButton")},
          "LevelSelectionScene"},
         {"ResultScene", {Tap(60, "Canvas/Top Bar/BackButton")}, "LevelSelectionScene"},
+        // The developer test screens, idle (a send would need the cloud).
+        {"ChatTestScene", {}, "ChatTestScene", false},
+        {"VoiceTestScene", {}, "VoiceTestScene", false},
     };
     return runs;
 }
