@@ -134,11 +134,17 @@ const std::vector<SceneRun>& Runs() {
           Tap(75, "Canvas/SentenceBuilder/VerifyButton"), Tap(250, "Canvas/BackButton")},
          "LevelSelectionScene"},
         {"Level2Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
-        {"Level3Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
+        // The street: a tap on Grandpa Xu starts the greeting, then the home button leaves.
+        {"Level3Scene",
+         {Tap(30, "Canvas/Street/People/XuYeye"), Tap(150, "Canvas/TopOrnament/HomeButton")},
+         "LevelSelectionScene"},
         {"Level4Scene",
          {Tap(30, "Canvas/ForkRoad/SquareButton"), Tap(120, "Canvas/HomeButton")},
          "LevelSelectionScene"},
         {"ResultScene", {Tap(60, "Canvas/Top Bar/BackButton")}, "LevelSelectionScene"},
+        // The developer test screens, idle (a send would need the cloud).
+        {"ChatTestScene", {}, "ChatTestScene", false},
+        {"VoiceTestScene", {}, "VoiceTestScene", false},
     };
     return runs;
 }
