@@ -185,7 +185,10 @@ const std::vector<SceneRun>& Runs() {
          "Level3Scene",
          true,
          660},
-        {"Level3Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
+        // The street: a tap on Grandpa Xu starts the greeting, then the home button leaves.
+        {"Level3Scene",
+         {Tap(30, "Canvas/Street/People/XuYeye"), Tap(150, "Canvas/TopOrnament/HomeButton")},
+         "LevelSelectionScene"},
         {"Level4Scene",
          {Tap(30, "Canvas/ForkRoad/SquareButton"), Tap(120, "Canvas/HomeButton")},
          "LevelSelectionScene"},
