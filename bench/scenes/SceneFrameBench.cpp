@@ -21,6 +21,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Tween.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -91,7 +92,8 @@ Step TapChild(int frame, const std::string& path, size_t index, const std::strin
             [=] {
                 GameObject* parent = Find(path);
                 if (!parent || index >= parent->ChildCount()) return false;
-                GameObject* go = parent->GetChild(index)->Find(childPath);
+                GameObject* child = parent->GetChild(index);
+                GameObject* go = childPath.empty() ? child : child->Find(childPath);
                 auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
                 if (!rt) return false;
                 auto c = rt->WorldCorners();
@@ -137,6 +139,54 @@ Step TapCard(int frame, size_t panel, const std::string& row, size_t card) {
                 return true;
             },
             "tap card " + std::to_string(card) + " of " + row + " " + std::to_string(panel)};
+}
+
+// Wheel lines over the middle of an element (negative: towards the end of a scroll view).
+Step Scroll(int frame, const std::string& path, float lines) {
+    return {frame,
+            [path, lines] {
+                GameObject* go = Find(path);
+                auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+                if (!rt) return false;
+                auto c = rt->WorldCorners();
+                Input::QueueScroll(lines, {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+                return true;
+            },
+            "scroll " + path};
+}
+
+// A press and release at a point of the screen: beside a panel, to close it.
+Step TapAt(int frame, Vector2 point) {
+    return {frame,
+            [point] {
+                Input::QueueMouseButton(MouseButton::Left, true, point);
+                Input::QueueMouseButton(MouseButton::Left, false, point);
+                return true;
+            },
+            "tap beside"};
+}
+
+// A check in the frame `frame` that the scripted interaction did what it should (an element
+// on show or hidden): the run fails when a tap reached nothing, rather than timing an idle screen.
+Step Shown(int frame, const std::string& path, bool shown = true) {
+    return {frame,
+            [path, shown] {
+                GameObject* go = Find(path);
+                return (go && go->activeInHierarchy()) == shown;
+            },
+            std::string(shown ? "not shown: " : "still shown: ") + path};
+}
+
+// A check that the scroll view at path shows its content scrolled to `normalized` (1: the top,
+// 0: the end), give or take a tenth.
+Step ScrolledTo(int frame, const std::string& path, float normalized) {
+    return {frame,
+            [path, normalized] {
+                GameObject* go = Find(path);
+                auto* scroll = go ? go->GetComponent<ScrollRect>() : nullptr;
+                return scroll && std::abs(scroll->verticalNormalizedPosition() - normalized) < 0.1f;
+            },
+            "not scrolled: " + path};
 }
 
 Step Type(int frame, const std::string& text) {
@@ -185,14 +235,35 @@ const std::vector<SceneRun>& Runs() {
          "Level3Scene",
          true,
          660},
-        // The street: a tap on Grandpa Xu starts the greeting, then the home button leaves.
+        // The street: a passer-by's bubble, then a tap on Grandpa Xu starts the greeting (each
+        // line 1.5 s after the last without speech), and the home button leaves.
         {"Level3Scene",
-         {Tap(30, "Canvas/Street/People/XuYeye"), Tap(150, "Canvas/TopOrnament/HomeButton")},
+         {Tap(20, "Canvas/Street/People/WangNainai"), Shown(22, "Canvas/Street/People/WangNainai/Bubble"),
+          Tap(60, "Canvas/Street/People/XuYeye"), Shown(62, "Canvas/Dialogue/Panel"),
+          Tap(250, "Canvas/TopOrnament/HomeButton")},
          "LevelSelectionScene"},
+        // The fork road, the square, 林阿姨's dialogue running until the square's back button ends
+        // it, then home.
         {"Level4Scene",
-         {Tap(30, "Canvas/ForkRoad/SquareButton"), Tap(120, "Canvas/HomeButton")},
-         "LevelSelectionScene"},
-        {"ResultScene", {Tap(60, "Canvas/Top Bar/BackButton")}, "LevelSelectionScene"},
+         {Tap(30, "Canvas/ForkRoad/SquareButton"), Shown(32, "Canvas/Square"),
+          Tap(60, "Canvas/Square/People/LinAyi"), Shown(62, "Canvas/Dialogue/Panel"),
+          Shown(300, "Canvas/Dialogue/Panel"), Tap(330, "Canvas/Square/BackButton"),
+          Shown(332, "Canvas/ForkRoad"), Tap(350, "Canvas/HomeButton")},
+         "LevelSelectionScene",
+         true,
+         420},
+        // The review: the grid scrolled to its end and back by the wheel, 长's detail opened and
+        // shown for a second, closed by a tap beside its card, then back to the map.
+        {"ResultScene",
+         {Scroll(30, "Canvas/Scroll", -3), Scroll(40, "Canvas/Scroll", -3), Scroll(50, "Canvas/Scroll", -3),
+          ScrolledTo(70, "Canvas/Scroll", 0), Scroll(80, "Canvas/Scroll", 3), Scroll(90, "Canvas/Scroll", 3),
+          Scroll(100, "Canvas/Scroll", 3), ScrolledTo(125, "Canvas/Scroll", 1),
+          TapChild(130, "Canvas/Scroll/Grid", 11, ""), TapAt(200, {20, 700}),
+          TapChild(230, "Canvas/Scroll/Grid", 0, ""), TapAt(290, {20, 700}),
+          Tap(320, "Canvas/Top Bar/BackButton")},
+         "LevelSelectionScene",
+         true,
+         390},
         // The developer test screens, idle (a send would need the cloud).
         {"ChatTestScene", {}, "ChatTestScene", false},
         {"VoiceTestScene", {}, "VoiceTestScene", false},
