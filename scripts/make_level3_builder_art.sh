@@ -44,10 +44,10 @@ render level3/builder/view_answer.png 96 96 <<'SVG'
 SVG
 
 # The mode switch: a wide pill the label sits on, arrows both ways.
-render level3/builder/mode_switch.png 240 64 <<'SVG'
-<rect x='2' y='2' width='236' height='60' rx='30' fill='#ffffff' stroke='#5b8fd6' stroke-width='4'/>
-<path d='M20 32 L34 22 L34 42 Z' fill='#5b8fd6'/>
-<path d='M220 32 L206 22 L206 42 Z' fill='#5b8fd6'/>
+render level3/builder/mode_switch.png 300 64 <<'SVG'
+<rect x='2' y='2' width='296' height='60' rx='30' fill='#ffffff' stroke='#5b8fd6' stroke-width='4'/>
+<path d='M14 32 L26 23 L26 41 Z' fill='#5b8fd6'/>
+<path d='M286 32 L274 23 L274 41 Z' fill='#5b8fd6'/>
 SVG
 
 # A blank of the sentence line: a soft box with room for the underline.

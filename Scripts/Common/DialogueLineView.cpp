@@ -7,6 +7,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
 
+#include <algorithm>
+
 using namespace engine;
 
 TESS_COMPONENT(DialogueLineView);
@@ -27,6 +29,35 @@ void DialogueLineView::Awake() {
     if (auto* b = _speedBtn.Get()) b->onClick.AddListener(this, [this] { OnSpeedClick(); });
     if (auto* b = _translateBtn.Get()) b->onClick.AddListener(this, [this] { OnTranslateClick(); });
     UpdateSpeedLabel();
+    if (Label* text = _dialogueTextChar.Get()) {
+        templateTextHeight_ = text->rectTransform()->Size().y;
+        templateTextY_ = text->rectTransform()->anchoredPosition.y;
+    }
+    if (Label* pinyin = _dialogueTextPinyin.Get()) templatePinyinHeight_ = pinyin->rectTransform()->Size().y;
+    if (GameObject* area = _dialogueTextArea.Get())
+        if (auto* rt = area->GetComponent<RectTransform>()) templateAreaHeight_ = rt->Size().y;
+    if (auto* rt = GetComponent<RectTransform>()) templateLineHeight_ = rt->Size().y;
+}
+
+void DialogueLineView::FitToText() {
+    Label* text = _dialogueTextChar.Get();
+    GameObject* area = _dialogueTextArea.Get();
+    RectTransform* areaRt = area ? area->GetComponent<RectTransform>() : nullptr;
+    if (!text || !areaRt || templateTextHeight_ <= 0) return;
+    // The pinyin row wraps too, and the text moves down by what it grew.
+    float pinyinGrown = 0;
+    if (Label* pinyin = _dialogueTextPinyin.Get(); pinyin && templatePinyinHeight_ > 0) {
+        const float h = std::max(templatePinyinHeight_, pinyin->preferredHeight());
+        pinyin->rectTransform()->SetSizeWithCurrentAnchors(Axis::Vertical, h);
+        if (pinyin->gameObject().activeSelf()) pinyinGrown = h - templatePinyinHeight_;
+    }
+    const float textHeight = std::max(templateTextHeight_, text->preferredHeight());
+    const float grown = textHeight - templateTextHeight_ + pinyinGrown;
+    text->rectTransform()->SetSizeWithCurrentAnchors(Axis::Vertical, textHeight);
+    text->rectTransform()->anchoredPosition.y = templateTextY_ - pinyinGrown;
+    areaRt->SetSizeWithCurrentAnchors(Axis::Vertical, templateAreaHeight_ + grown);
+    if (auto* rt = GetComponent<RectTransform>())
+        rt->SetSizeWithCurrentAnchors(Axis::Vertical, templateLineHeight_ + grown);
 }
 
 void DialogueLineView::Setup(const DialogueLine& line) {
@@ -37,6 +68,7 @@ void DialogueLineView::Setup(const DialogueLine& line) {
 
     if (auto* image = _speakerImage.Get()) {
         image->sprite = line.speakerSprite;
+        image->SetEnabled(line.speakerSprite != nullptr); // no picture rather than a blank box
         image->rectTransform()->localScale = line.flipSpeaker ? Vector3{-1, 1, 1} : Vector3{1, 1, 1};
     }
     if (auto* name = _speakerName.Get()) name->SetText(line.speakerName);
@@ -49,11 +81,13 @@ void DialogueLineView::Setup(const DialogueLine& line) {
         if (auto* area = _dialogueTextArea.Get()) area->SetActive(false);
         BuildChoices();
     }
+    FitToText();
 }
 
 void DialogueLineView::ReplaceContent(const std::string& pinyin, const std::string& text) {
     if (auto* p = _dialogueTextPinyin.Get()) p->SetText(pinyin);
     if (auto* t = _dialogueTextChar.Get()) t->SetText(text);
+    FitToText();
 }
 
 void DialogueLineView::ClearChoices() {
@@ -128,6 +162,7 @@ void DialogueLineView::OnTranslateClick() {
     if (auto* text = _dialogueTextChar.Get())
         text->SetText(showingTranslation_ ? currentTextEn_ : currentTextZh_);
     SetPinyinShown(!showingTranslation_);
+    FitToText();
 }
 
 void DialogueLineView::SetPinyinShown(bool shown) {

@@ -48,6 +48,9 @@ private:
     engine::Routine HandleChoiceClick(DialogueChoice choice, engine::Ref<engine::GameObject> indicator);
     void UpdateSpeedLabel();
     void SetPinyinShown(bool shown);
+    // The text area (and the line) grow with the text below them: a long line wraps onto more
+    // rows, never past the bubble. The template's sizes are the least.
+    void FitToText();
 
     engine::Ref<engine::Image> _speakerImage;
     engine::Ref<engine::Label> _speakerName;
@@ -67,6 +70,8 @@ private:
     std::string currentTextZh_;
     std::string currentTextEn_;
     float currentSpeed_ = 1; // each view keeps its own speed, whatever the facade was given last
+    float templateTextHeight_ = 0, templateTextY_ = 0, templatePinyinHeight_ = 0;
+    float templateAreaHeight_ = 0, templateLineHeight_ = 0;
 
     TESS_FIELDS(DialogueLineView, _speakerImage, _speakerName, _dialogueTextPinyin, _dialogueTextChar,
                 _dialogueTextArea, _choicesContainer, _choiceBtnPrefab, _speakBtn, _speedBtn, _translateBtn,

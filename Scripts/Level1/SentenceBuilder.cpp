@@ -1,3 +1,5 @@
+// The sentence builder: a step's set-up and shuffle, placing and taking back words, the check button in
+// its two modes, the verdict (through the verifier when there is one), redo, speak and speed.
 #include "Level1/SentenceBuilder.h"
 
 #include "Audio/TtsRouter.h"

@@ -12,7 +12,26 @@ std::map<std::string, void (*)()>& resets() {
     static std::map<std::string, void (*)()> r;
     return r;
 }
+std::map<std::string, int (*)()>& inFlight() {
+    static std::map<std::string, int (*)()> r;
+    return r;
+}
 } // namespace
+
+bool RegisterInFlight(const char* name, int (*count)()) {
+    if (!count || !inFlight().emplace(name, count).second) {
+        Log::Error(std::string("[TestReset] refused a second in-flight count named '") + name + "'");
+        return false;
+    }
+    return true;
+}
+
+int InFlight() {
+    int n = 0;
+    for (auto& [name, count] : inFlight())
+        n += count();
+    return n;
+}
 
 bool Register(const char* name, void (*reset)()) {
     if (!reset || !resets().emplace(name, reset).second) {

@@ -26,4 +26,9 @@ void RunAll(std::string_view prefix = {});
 // The registered names, in the order RunAll runs them.
 std::vector<std::string> Names();
 
+// Work that a test's end waits for rather than drops: a module reports how much of it is still
+// in flight (a request once sent runs to its end, and its coroutine with it).
+bool RegisterInFlight(const char* name, int (*count)());
+int InFlight();
+
 } // namespace engine::TestReset

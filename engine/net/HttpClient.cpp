@@ -229,6 +229,7 @@ int HttpClient::ActiveTransfers() {
 
 namespace {
 [[maybe_unused]] const bool RESET = TestReset::Register("net.http-limits", &HttpClient::ResetLimitsForTests);
-}
+[[maybe_unused]] const bool IN_FLIGHT = TestReset::RegisterInFlight("net.http", &HttpClient::ActiveTransfers);
+} // namespace
 
 } // namespace engine

@@ -184,6 +184,90 @@ struct UiRenderer::Impl {
 
     // Draws an unscaled, unrotated raster straight onto the software target; false when the
     // draw needs the renderer (scaled, rotated, or no software target).
+    // The guide overlay drawn straight into the software target: the overlay colour at full
+    // darkness everywhere but a box around the hole, and the hole's shape worked out pixel by
+    // pixel only inside that box. Through a whole-screen texture the overlay cost some 10 ms a
+    // frame in software, and working out the whole screen's shape at each step of the hole's
+    // zoom 20 ms more. The picture is the texture path's, within a unit of rounding: the
+    // darkness quantised to a byte, then scaled by the colour's alpha.
+    bool blitHole(const Image& img, const Rect& rect, const SDL_FPoint c[4], Color color, bool flipped) {
+        if (!surface || flipped) return false;
+        if (std::fabs(c[0].x - c[1].x) > 1e-3f || std::fabs(c[0].y - c[3].y) > 1e-3f) return false;
+        const int w = static_cast<int>(std::lround(c[3].x - c[0].x)),
+                  h = static_cast<int>(std::lround(c[0].y - c[1].y));
+        const auto alpha = static_cast<unsigned>(std::lround(Clamp01(color.a) * 255));
+        if (w <= 0 || h <= 0 || rect.width <= 0 || rect.height <= 0 || alpha == 0) return true;
+        const Material& m = img.materialForRendering();
+        const Vector2 center{m.GetFloat("_HoleCenterX"), m.GetFloat("_HoleCenterY")};
+        const Vector2 half{m.GetFloat("_HoleWidth") / 2, m.GetFloat("_HoleHeight") / 2};
+        const float radius = m.GetFloat("_HoleRadius"), feather = m.GetFloat("_Feather");
+        // Pixel (x, y) of the quad, y down, shows the local point at its centre.
+        const float sx = rect.width / static_cast<float>(w), sy = rect.height / static_cast<float>(h);
+        const float top = rect.y + rect.height;
+        // Outside the hole grown by the feather the rounded-box distance exceeds the feather,
+        // whatever the radius: the overlay is fully dark there. A pixel more on each side.
+        const float reach = std::max(feather, 0.0f);
+        auto clampTo = [](float v, int n) {
+            return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(n)));
+        };
+        const int bx0 = clampTo(std::floor((center.x - half.x - reach - rect.x) / sx) - 1, w);
+        const int bx1 = clampTo(std::ceil((center.x + half.x + reach - rect.x) / sx) + 1, w);
+        const int by0 = clampTo(std::floor((top - (center.y + half.y + reach)) / sy) - 1, h);
+        const int by1 = clampTo(std::ceil((top - (center.y - half.y - reach)) / sy) + 1, h);
+        const auto channel = [](float v) { return static_cast<unsigned>(std::lround(Clamp01(v) * 255)); };
+        const unsigned sr = channel(color.r), sg = channel(color.g), sb = channel(color.b);
+
+        // One blend of a channel over what lies beneath, and for the fully dark part a table of
+        // it per channel, so most of the screen costs four lookups a pixel.
+        const auto blend = [](unsigned src, unsigned dst, unsigned a) {
+            return div255(src * a + dst * (255 - a));
+        };
+        uint8_t tr[256], tg[256], tb[256], ta[256];
+        for (unsigned v = 0; v < 256; ++v) {
+            tr[v] = static_cast<uint8_t>(blend(sr, v, alpha));
+            tg[v] = static_cast<uint8_t>(blend(sg, v, alpha));
+            tb[v] = static_cast<uint8_t>(blend(sb, v, alpha));
+            ta[v] = static_cast<uint8_t>(alpha + div255(v * (255 - alpha)));
+        }
+        const auto dark = [&](uint32_t* from, uint32_t* to) {
+            for (uint32_t* d = from; d < to; ++d)
+                *d = (static_cast<uint32_t>(ta[*d >> 24]) << 24) |
+                     (static_cast<uint32_t>(tr[(*d >> 16) & 0xFF]) << 16) |
+                     (static_cast<uint32_t>(tg[(*d >> 8) & 0xFF]) << 8) | tb[*d & 0xFF];
+        };
+
+        SDL_RenderFlush(renderer); // what the renderer has queued lies beneath
+        const int dx = static_cast<int>(std::lround(c[1].x)), dy = static_cast<int>(std::lround(c[1].y));
+        SDL_Rect bounds{0, 0, surface->w, surface->h};
+        if (clipOn) SDL_IntersectRect(&bounds, &clip, &bounds);
+        const int xa = std::max(0, bounds.x - dx), xb = std::min(w, bounds.x + bounds.w - dx);
+        if (xa >= xb) return true;
+        for (int y = std::max(0, bounds.y - dy); y < std::min(h, bounds.y + bounds.h - dy); ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(surface->pixels) +
+                                                    static_cast<ptrdiff_t>(dy + y) * surface->pitch) +
+                        dx;
+            if (y < by0 || y >= by1 || bx0 >= bx1) {
+                dark(row + xa, row + xb);
+                continue;
+            }
+            const int x0 = std::clamp(bx0, xa, xb), x1 = std::clamp(bx1, xa, xb);
+            dark(row + xa, row + x0);
+            dark(row + x1, row + xb);
+            const float py = top - (static_cast<float>(y) + 0.5f) * sy;
+            for (int x = x0; x < x1; ++x) {
+                const Vector2 p{rect.x + (static_cast<float>(x) + 0.5f) * sx, py};
+                const auto shade = static_cast<unsigned>(
+                    std::lround(GuideHole::Darkness(p, center, half, radius, feather) * 255));
+                const unsigned a = div255(shade * alpha);
+                if (a == 0) continue;
+                uint32_t& d = row[x];
+                d = ((a + div255((d >> 24) * (255 - a))) << 24) | (blend(sr, (d >> 16) & 0xFF, a) << 16) |
+                    (blend(sg, (d >> 8) & 0xFF, a) << 8) | blend(sb, d & 0xFF, a);
+            }
+        }
+        ++draws;
+        return true;
+    }
     bool blitDirect(const std::shared_ptr<Sprite>& sprite, const SDL_FPoint c[4], float alpha, bool flipped) {
         if (!surface || !sprite || flipped || sprite->Pixels().empty()) return false;
         if (std::fabs(c[0].x - c[1].x) > 1e-3f || std::fabs(c[0].y - c[3].y) > 1e-3f) return false;
@@ -489,6 +573,7 @@ void UiRenderer::RenderFrame() {
                     const Shader* shader = img->materialForRendering().shader();
                     bool hole = shader == Shader::Find("UI/UIGuideHole");
                     if (!hole && !img->sprite && im.fillRect(c, color)) continue;
+                    if (hole && im.blitHole(*img, r, c, color, flipped)) continue;
                     SDL_Texture* tex =
                         hole ? im.holeTexture(*img, r, c)
                         : img->IsSliced()

@@ -19,6 +19,7 @@ struct FakeSpeechHost::Impl {
     std::vector<FakeHttpRequest> requests;
     int sessions = 0;
     int running = 0;
+    bool stall = false;
     FakeAsrService* asr = nullptr;
     std::unique_ptr<detail::TlsListener> listener;
 
@@ -29,10 +30,12 @@ struct FakeSpeechHost::Impl {
         http::read(s, buf, parser);
         detail::HttpRequestMessage msg = parser.release();
         if (boost::beast::websocket::is_upgrade(msg)) {
+            bool stalled = false;
             {
                 std::lock_guard lock(m);
                 ++sessions;
                 ++running;
+                stalled = stall;
             }
             struct Done {
                 Impl* impl;
@@ -42,6 +45,13 @@ struct FakeSpeechHost::Impl {
                     impl->idle.notify_all();
                 }
             } done{this};
+            if (stalled) {
+                char sink[512];
+                boost::system::error_code ec;
+                while (!ec && !listener->Stopping())
+                    s.read_some(boost::asio::buffer(sink), ec);
+                return;
+            }
             auto session = detail::MakeWssSession(s, std::move(msg), *listener);
             asr->Serve(*session);
             return;
@@ -80,6 +90,11 @@ void FakeSpeechHost::HandleSpeech(FakeHttpsServer::Handler handler) {
 std::vector<FakeHttpRequest> FakeSpeechHost::SpeechRequests() const {
     std::lock_guard lock(impl_->m);
     return impl_->requests;
+}
+
+void FakeSpeechHost::StallRecognition(bool stall) {
+    std::lock_guard lock(impl_->m);
+    impl_->stall = stall;
 }
 
 int FakeSpeechHost::RecognitionSessions() const {

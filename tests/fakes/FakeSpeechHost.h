@@ -28,6 +28,9 @@ public:
     // Script transcripts here; what the client sent is read with Observed() once idle.
     FakeAsrService& Recognition() { return asr_; }
     int RecognitionSessions() const;
+    // While set, a recognition's WebSocket upgrade is read and never answered: the recogniser
+    // waits in its connect (whose limit runs on the real clock).
+    void StallRecognition(bool stall);
     // Blocks until every recognition session that has started has ended (or the limit passed).
     bool WaitRecognitionIdle(std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
     void Stop();

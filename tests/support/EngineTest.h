@@ -17,8 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace testsupport {
 
@@ -45,6 +47,13 @@ public:
         // those cancellations run their tasks to the end, so no coroutine is left suspended.
         engine::SceneManager::UnloadAll();
         engine::Application::StepFrames(3, 0.0f);
+        // A request once sent runs to its end (the test's fake servers still answer): frames
+        // until the last one has, for a bounded real time, so its coroutine ends too.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (engine::TestReset::InFlight() > 0 && std::chrono::steady_clock::now() < until) {
+            engine::Application::Step(0.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         engine::Application::ResetForTests();
         engine::TestReset::RunAll();
         // Tests never play through the machine's sound card: clips play on the engine's clock.

@@ -74,6 +74,16 @@ protected:
         });
     }
 
+    // Every text the speech host was asked to speak so far, in order, once at least `atLeast`
+    // requests have arrived (or 10 s of wall time have passed).
+    std::vector<std::string> SpokenTexts(size_t atLeast = 0) {
+        PumpUntil([&] { return host.SpeechRequests().size() >= atLeast; }, std::chrono::seconds(10));
+        std::vector<std::string> texts;
+        for (const auto& request : host.SpeechRequests())
+            texts.push_back(fakes::TtsRequestText(request));
+        return texts;
+    }
+
     fakes::FakeSpeechHost host;
     fakes::FakeHttpsServer llm;
 };

@@ -1,6 +1,7 @@
 // A line view's own buttons on the shipped templates: the speed cycle kept per view and the rate
 // it sends, the translation toggle before and after a pick, and the speak button's text.
 #include "tests/Scripts/Common/DialogueTestScene.h"
+#include "tests/support/Screenshot.h"
 
 using namespace engine;
 using namespace dialoguetest;
@@ -88,6 +89,48 @@ TEST_F(DialogueLineViewTest, TranslateTogglesTheLineThenTheAnswerAndSpeakSaysWha
     const std::string body = server.Requests()[2].body;
     EXPECT_NE(body.find("你好"), std::string::npos) << body;
     EXPECT_NE(body.find("voice-xw"), std::string::npos) << body;
+}
+
+// A long line wraps onto more rows and its bubble grows with it; the next line starts below it.
+TEST_F(DialogueLineViewTest, ALongLineGrowsItsBubbleAndPushesTheNextLineDown) {
+    DialoguePanel* panel = LoadPanel(false);
+    const std::string longText =
+        "今天我去商店买了一件蓝色的衬衫和一条红色的短裙，然后我在广场上等林阿姨，可是她一直没有来，"
+        "我们去医院看看吧。";
+    panel->StartDialogue({Plain("你好"), Plain(longText)});
+    ASSERT_GT(StepUntilViews(2, 5), 0);
+    Frames(1, STEP);
+    auto height = [](DialogueLineView* v, const std::string& path) {
+        GameObject* go = path.empty() ? &v->gameObject() : v->gameObject().Find(path);
+        return RectTransform::Of(*go)->Size().y;
+    };
+    DialogueLineView* shortLine = Views()[0];
+    DialogueLineView* longLine = Views()[1];
+    EXPECT_FLOAT_EQ(height(shortLine, "TextArea"), 158) << "a short line keeps the template's size";
+    EXPECT_FLOAT_EQ(height(shortLine, ""), 170);
+    auto* text = longLine->gameObject().Find("TextArea/Text")->GetComponent<Label>();
+    EXPECT_GT(text->preferredHeight(), 72) << "the text needs three rows or more";
+    EXPECT_GE(height(longLine, "TextArea/Text") + 0.5f, text->preferredHeight());
+    // The pinyin row wraps as well, and the text stands below it.
+    const float pinyinGrown = height(longLine, "TextArea/Pinyin") - 32;
+    EXPECT_GT(pinyinGrown, 0);
+    const float grown = height(longLine, "TextArea/Text") - 72 + pinyinGrown;
+    EXPECT_LE(RectTransform::Of(text->gameObject())->WorldCorners()[1].y,
+              RectTransform::Of(*longLine->gameObject().Find("TextArea/Pinyin"))->WorldCorners()[0].y + 0.5f);
+    EXPECT_FLOAT_EQ(height(longLine, "TextArea"), 158 + grown);
+    EXPECT_FLOAT_EQ(height(longLine, ""), 170 + grown);
+    // The bubble's bottom stays below the text's, and the lines do not overlap.
+    auto bubble = RectTransform::Of(*longLine->gameObject().Find("TextArea"))->WorldCorners();
+    auto words = RectTransform::Of(text->gameObject())->WorldCorners();
+    EXPECT_LT(bubble[0].y, words[0].y);
+    auto above = RectTransform::Of(shortLine->gameObject())->WorldCorners();
+    auto below = RectTransform::Of(longLine->gameObject())->WorldCorners();
+    EXPECT_LE(below[1].y, above[0].y + 0.5f);
+    testsupport::Screenshot("dialogue_long_line", STEP);
+    // In English the same line takes other rows; back in Chinese the first size again.
+    Tap(CentreOf(*longLine->gameObject().Find("TextArea/TranslateBtn")));
+    Tap(CentreOf(*longLine->gameObject().Find("TextArea/TranslateBtn")));
+    EXPECT_FLOAT_EQ(height(longLine, "TextArea"), 158 + grown);
 }
 
 } // namespace

@@ -129,6 +129,20 @@ TEST_F(DialoguePanelTest, PlainLinesAreSpokenAppendedAndScrolledIntoViewThenComp
     EXPECT_EQ(completes, 2);
 }
 
+// The learner replays the line while the panel waits: the newer request replaces the first one
+// (which ends silently), and the panel goes on at the finish of the one that plays.
+TEST_F(DialoguePanelTest, ReplayingTheLineWhileItWaitsMovesOnAtTheReplaysFinish) {
+    DialoguePanel* panel = LoadPanel();
+    panel->StartDialogue({Plain("一"), Plain("二")});
+    ASSERT_TRUE(PumpUntil([&] { return audioStarts.size() == 1; }));
+    Seconds(0.5);
+    Tap(CentreOf(*Views()[0]->gameObject().Find("TextArea/SpeakBtn")));
+    ASSERT_TRUE(PumpUntil([&] { return audioStarts.size() == 2; }));
+    EXPECT_EQ(Views().size(), 1u) << "the first clip's finish never came";
+    const double next = StepUntilViews(2, 5);
+    EXPECT_NEAR(next - audioStarts[1], 1.7, 2 * STEP);
+}
+
 TEST_F(DialoguePanelTest, WithoutTheFacadeEachLineFollowsAfterThePause) {
     DialoguePanel* panel = LoadPanel(false);
     panel->StartDialogue({Plain("一"), Plain("二"), Plain("三")});

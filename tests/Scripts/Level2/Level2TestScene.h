@@ -8,11 +8,9 @@
 
 #include "engine/settings/PlayerPrefs.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/UiRenderer.h"
 #include "tests/Scripts/Level2/DressUpTestScene.h"
 #include "tests/support/Screenshot.h"
 
-#include <filesystem>
 #include <set>
 
 namespace level2test {

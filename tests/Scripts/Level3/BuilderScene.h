@@ -6,11 +6,10 @@
 #include "Level3/Level3SentenceBuilder.h"
 
 #include "engine/core/Random.h"
-#include "engine/ui/UiRenderer.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/VoiceSceneTest.h"
 #include "tests/support/WidgetStateReset.h"
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -154,17 +153,6 @@ protected:
         for (const std::string& c : {"蓝色", "红色", "黄色"})
             out.push_back(CardFor(c) && CardFor(c)->IsUsed());
         return out;
-    }
-
-    // Draws the next frame in software and writes it under build/screenshots.
-    static void Screenshot(const std::string& name) {
-        std::filesystem::create_directories(TESS_SCREENSHOT_DIR);
-        auto renderer = engine::UiRenderer::CreateSoftware(1280, 720);
-        ASSERT_TRUE(renderer);
-        engine::UiRenderer::SetCurrent(renderer.get());
-        Frames(1, STEP);
-        engine::UiRenderer::SetCurrent(nullptr);
-        EXPECT_TRUE(renderer->SavePng(std::string(TESS_SCREENSHOT_DIR) + "/" + name));
     }
 
     Level3SentenceBuilder* builder = nullptr;

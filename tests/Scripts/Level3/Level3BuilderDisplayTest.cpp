@@ -12,7 +12,7 @@ using namespace level3test;
 
 namespace {
 
-class Level3DisplayTest : public BuilderTest {
+class Level3BuilderDisplayTest : public BuilderTest {
 protected:
     void WatchFacade() {
         TtsRouter* tts = GameManager::Instance()->Tts();
@@ -36,7 +36,7 @@ protected:
     double startedAt = -1, finishedAt = -1;
 };
 
-TEST_F(Level3DisplayTest, TheSpokenSentenceShowsTheAnswersInTimeAndGivesTheWordsBack) {
+TEST_F(Level3BuilderDisplayTest, TheSpokenSentenceShowsTheAnswersInTimeAndGivesTheWordsBack) {
     ASSERT_NE(Load(), nullptr);
     WatchFacade();
     builder->OnWordSelected("红色");
@@ -81,7 +81,7 @@ TEST_F(Level3DisplayTest, TheSpokenSentenceShowsTheAnswersInTimeAndGivesTheWords
     EXPECT_FALSE(builder->IsDisplayRunning());
 }
 
-TEST_F(Level3DisplayTest, WithoutSpeechOrItsEventsTheDisplayStillEnds) {
+TEST_F(Level3BuilderDisplayTest, WithoutSpeechOrItsEventsTheDisplayStillEnds) {
     struct Row {
         const char* name;
         bool credentials;
@@ -115,7 +115,7 @@ TEST_F(Level3DisplayTest, WithoutSpeechOrItsEventsTheDisplayStillEnds) {
     }
 }
 
-TEST_F(Level3DisplayTest, AModeSwitchEndsARunningDisplayAndItsSpeechActsOnNothingLater) {
+TEST_F(Level3BuilderDisplayTest, AModeSwitchEndsARunningDisplayAndItsSpeechActsOnNothingLater) {
     host.HandleSpeech([](fakes::FakeHttpExchange& ex) { ex.Silence(); });
     ASSERT_NE(Load({}, Step{}, /*sentenceMode=*/false), nullptr);
     builder->OnSpeakSentence(); // in Voice mode: every card greys while the display waits
@@ -137,7 +137,7 @@ TEST_F(Level3DisplayTest, AModeSwitchEndsARunningDisplayAndItsSpeechActsOnNothin
     EXPECT_EQ(SlotTexts(), (std::vector<std::string>{"", ""}));
 }
 
-TEST_F(Level3DisplayTest, ViewAnswerShowsTheAnswersForAMomentAndLeavesTheBlanksEmpty) {
+TEST_F(Level3BuilderDisplayTest, ViewAnswerShowsTheAnswersForAMomentAndLeavesTheBlanksEmpty) {
     SetCredentials(false);
     ASSERT_NE(Load(), nullptr);
     for (int i = 0; i < 2; ++i) {
@@ -170,7 +170,7 @@ TEST_F(Level3DisplayTest, ViewAnswerShowsTheAnswersForAMomentAndLeavesTheBlanksE
     EXPECT_FALSE(builder->IsDisplayRunning());
 }
 
-TEST_F(Level3DisplayTest, AStepWithoutAnswersSpeaksNothing) {
+TEST_F(Level3BuilderDisplayTest, AStepWithoutAnswersSpeaksNothing) {
     Step step;
     step.sentenceTemplate = "你好。";
     step.answers = {};

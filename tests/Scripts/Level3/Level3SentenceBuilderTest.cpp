@@ -10,7 +10,6 @@
 #include "engine/ui/Layout.h"
 
 #include <cmath>
-#include <nlohmann/json.hpp>
 
 using namespace engine;
 using namespace level3test;
@@ -64,12 +63,6 @@ protected:
         }
         TapCard("蓝色");
         TapCard("红色");
-    }
-    std::vector<std::string> SpokenTexts() const {
-        std::vector<std::string> out;
-        for (const auto& r : host.SpeechRequests())
-            out.push_back(nlohmann::json::parse(r.body)["req_params"]["text"].get<std::string>());
-        return out;
     }
     int started = 0, finished = 0;
     double startedAt = -1;

@@ -52,6 +52,18 @@ TEST_F(TestResetTest, RunsEveryResetOnceInNameOrderAndRefusesASecondName) {
     EXPECT_EQ(Ran(), std::vector<std::string>{"second"});
 }
 
+TEST_F(TestResetTest, InFlightSumsWhatTheModulesReport) {
+    static int pending = 0;
+    static const bool registered = TestReset::RegisterInFlight("zz.work", [] { return pending; });
+    ASSERT_TRUE(registered);
+    Log::SetConsoleEnabled(false);
+    EXPECT_FALSE(TestReset::RegisterInFlight("zz.work", [] { return 1; }));
+    const int before = TestReset::InFlight();
+    pending = 2;
+    EXPECT_EQ(TestReset::InFlight(), before + 2);
+    pending = 0;
+}
+
 TEST_F(TestResetTest, BaseResetsEveryGlobalOfCore) {
     testsupport::TempDir dir;
     std::ofstream(dir / "Cached.json") << R"({"name": "Cached"})";

@@ -102,6 +102,44 @@ TEST_F(RenderTest, SoftwareFrameShowsPictureTextAndTheHole) {
         }
 }
 
+// Every pixel of a guide overlay carries its colour scaled by the hole's darkness there: clear in
+// the hole, ramping over the feather, full outside; again after the hole has moved and grown, as
+// it does while it zooms onto its target.
+TEST_F(RenderTest, TheGuideOverlayDarkensEachPixelByTheHolesShape) {
+    GameObject* canvas = MakeCanvas("Canvas", 0);
+    MakeImage("White", canvas, {0, 0}, {0, 0})->gameObject().GetComponent<RectTransform>()->Stretch();
+    GameObject* top = MakeCanvas("GuideCanvas", 10);
+    Image* overlay = MakeImage("Overlay", top, {0, 0}, {0, 0}, {0, 0, 0, 0.8f});
+    overlay->gameObject().GetComponent<RectTransform>()->Stretch();
+    overlay->material = std::make_shared<Material>(Shader::Find("UI/UIGuideHole"));
+    auto renderer = UiRenderer::CreateSoftware(1280, 720);
+    UiRenderer::SetCurrent(renderer.get());
+    struct Hole {
+        Vector2 center, size;
+        float radius, feather;
+    } holes[] = {
+        {{-200, 100}, {300, 120}, 20, 6}, {{150, -80}, {520, 260}, 40, 12}, {{600, 0}, {200, 200}, 0, 0}};
+    for (const Hole& hole : holes) {
+        SCOPED_TRACE(hole.size.x);
+        Material& m = *overlay->material;
+        m.SetFloat("_HoleCenterX", hole.center.x);
+        m.SetFloat("_HoleCenterY", hole.center.y);
+        m.SetFloat("_HoleWidth", hole.size.x);
+        m.SetFloat("_HoleHeight", hole.size.y);
+        m.SetFloat("_HoleRadius", hole.radius);
+        m.SetFloat("_Feather", hole.feather);
+        Frames(1);
+        const auto px = renderer->ReadPixels();
+        for (int y = 0; y < 720; y += 3)
+            for (int x = 0; x < 1280; x += 3) {
+                const float dark = GuideHole::Darkness({x + 0.5f - 640, y + 0.5f - 360}, hole.center,
+                                                       hole.size / 2, hole.radius, hole.feather);
+                ASSERT_NEAR(PixelAt(px, 1280, 720, x, y).r, 255 * (1 - 0.8f * dark), 2.5f) << x << "," << y;
+            }
+    }
+    UiRenderer::SetCurrent(nullptr);
+}
+
 TEST_F(RenderTest, LabelsRasteriseOnlyWhenTextOrStyleChanges) {
     BuildScene();
     auto renderer = UiRenderer::CreateSoftware(1280, 720);
