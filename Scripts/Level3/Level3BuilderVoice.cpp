@@ -155,6 +155,9 @@ void Level3SentenceBuilder::OnVoiceResult(std::string text) {
         return;
     }
     if (CompareVoiceResult(voiceTranscript_, sentence)) {
+        // No panel to confirm on this road: the controls come back at once, or nothing would
+        // unlock them for the next step.
+        UnlockControls();
         FillCorrectAnswersIntoSlots();
         FinishVerify(true);
         return;

@@ -430,13 +430,17 @@ void Level3SentenceBuilder::OnNextClick() {
 
 // ---- the feedback panel's confirmation ----
 
-void Level3SentenceBuilder::OnFeedbackConfirm() {
+void Level3SentenceBuilder::UnlockControls() {
     if (Button* b = _speakButton.Get()) b->interactable = true;
     if (Button* b = _modeSwitchButton.Get()) {
         b->interactable = true;
         if (Label* l = _modeSwitchLabel.Get()) l->color = modeSwitchLabelOriginalColor_;
     }
     ResetVoiceUI();
+}
+
+void Level3SentenceBuilder::OnFeedbackConfirm() {
+    UnlockControls();
     if (!pendingIsCorrect_) {
         FinishVerify(false);
         return;

@@ -160,6 +160,8 @@ private:
     void OnNextClick();
     void FinishVerify(bool correct);
     void OnFeedbackConfirm();
+    // The speak button, the mode switch and the microphone usable again.
+    void UnlockControls();
     void FillCorrectAnswersIntoSlots();
     void UpdateSpeedLabel();
     void ApplyMode();

@@ -226,6 +226,8 @@ TEST_F(Level3BuilderVoiceTest, WithoutAnOwnersHandlerTheBuilderComparesItself) {
     ASSERT_TRUE(PumpUntil([&] { return Shown("Verify") && VerifyText() == "Next"; }));
     EXPECT_EQ(SlotTexts(), (std::vector<std::string>{"蓝色", "红色"}));
     EXPECT_TRUE(VerifyEnabled());
+    ExpectIdle(); // nothing to confirm on this road: the controls are back for the next step
+    ExpectUnlocked();
     TapVerify();
     EXPECT_EQ(calls, (std::vector<std::string>{"next", "correct"}));
     EXPECT_TRUE(host.WaitRecognitionIdle());
@@ -244,6 +246,22 @@ TEST_F(Level3BuilderVoiceTest, WithoutAnOwnersHandlerTheBuilderComparesItself) {
     TapOk();
     EXPECT_EQ(calls, (std::vector<std::string>{"incorrect"}));
     ExpectIdle();
+}
+
+TEST_F(Level3BuilderVoiceTest, AFirstTapWhileTheRightSentenceIsSpokenDropsTheWaitForNext) {
+    ASSERT_NE(LoadVoice(), nullptr);
+    host.Recognition().Script({AsrReply::Final(SENTENCE)});
+    Record();
+    ASSERT_TRUE(PumpUntil([&] { return SlotTexts() == std::vector<std::string>{"蓝色", "红色"}; }));
+    EXPECT_TRUE(host.WaitRecognitionIdle());
+    TapMic(); // the learner records again before the sentence has ended
+    EXPECT_TRUE(builder->IsRecording());
+    EXPECT_EQ(SlotTexts(), (std::vector<std::string>{"", ""}));
+    Frames(21 * 64, STEP); // past any finish event and the guard
+    EXPECT_FALSE(builder->IsNextMode());
+    EXPECT_FALSE(Shown("Verify"));
+    EXPECT_TRUE(calls.empty());
+    Asr()->CancelRecording();
 }
 
 TEST_F(Level3BuilderVoiceTest, WithoutAFeedbackPanelAVerdictStillResolves) {
