@@ -1,8 +1,8 @@
 // Frame times of the shipped scenes as the game runs them headless: the scene loads, then 300
-// frames of 1/60 s are stepped and drawn by the software renderer at 1280 x 720 (what
-// `tessaryn --headless --screenshot` draws), with a scripted interaction that ends in a scene
-// change and its fade. Reports the p50, p99 and worst frame and the load, in milliseconds.
-// Aim: p99 at most 8 ms for every scene.
+// frames (more where a row says so) of 1/60 s are stepped and drawn by the software renderer at 1280 x 720
+// (what `tessaryn --headless --screenshot` draws), with a scripted interaction that ends in a scene change
+// and its fade. Reports the p50, p99 and worst frame and the load, in milliseconds. Aim: p99 at most 8 ms for
+// every scene.
 //
 // A new scene, or a new interaction, is one row of RUNS below: the scene, the taps or typing at
 // chosen frames, and the scene the run must end on (the run fails when it does not, so a renamed
@@ -54,6 +54,7 @@ struct SceneRun {
     std::vector<Step> steps;
     std::string endsOn;     // the active scene after the last frame
     bool fromTheMap = true; // the map runs first, so its game manager lives on as in the game
+    int frames = FRAMES;    // a longer run for a level whose interaction takes longer
 };
 
 GameObject* Find(const std::string& path) {
@@ -102,6 +103,42 @@ Step TapChild(int frame, const std::string& path, size_t index, const std::strin
             "tap " + path + "[" + std::to_string(index) + "]/" + childPath};
 }
 
+// A press that drags `dy` screen pixels upwards from the middle of an element and lets go, in one
+// frame: a scroll view takes it as a drag.
+Step Drag(int frame, const std::string& path, float dy) {
+    return {frame,
+            [path, dy] {
+                GameObject* go = Find(path);
+                auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+                if (!rt) return false;
+                auto c = rt->WorldCorners();
+                const Vector2 middle{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+                Input::QueueMouseButton(MouseButton::Left, true, middle);
+                Input::QueueMouseMove({middle.x, middle.y + dy});
+                Input::QueueMouseButton(MouseButton::Left, false, {middle.x, middle.y + dy});
+                return true;
+            },
+            "drag " + path};
+}
+
+// A tap on the card-th card of a row ("DressOptionContainer" or "ColorOptionContainer") of the
+// panel-th category panel of the dress-up's tab on show.
+Step TapCard(int frame, size_t panel, const std::string& row, size_t card) {
+    return {frame,
+            [=] {
+                GameObject* panels = Find("Canvas/DressUp/Panel/Options");
+                if (!panels || panel >= panels->ChildCount()) return false;
+                GameObject* cards = panels->GetChild(panel)->Find(row);
+                if (!cards || card >= cards->ChildCount()) return false;
+                auto c = cards->GetChild(card)->GetComponent<RectTransform>()->WorldCorners();
+                const Vector2 middle{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+                Input::QueueMouseButton(MouseButton::Left, true, middle);
+                Input::QueueMouseButton(MouseButton::Left, false, middle);
+                return true;
+            },
+            "tap card " + std::to_string(card) + " of " + row + " " + std::to_string(panel)};
+}
+
 Step Type(int frame, const std::string& text) {
     return {frame,
             [text] {
@@ -133,7 +170,21 @@ const std::vector<SceneRun>& Runs() {
           TapChild(65, "Canvas/SentenceBuilder/WordBankContainer", 4, "Face"),
           Tap(75, "Canvas/SentenceBuilder/VerifyButton"), Tap(250, "Canvas/BackButton")},
          "LevelSelectionScene"},
-        {"Level2Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
+        // Without speech each line follows 1.5 s after the last; the chat log is dragged, the
+        // learner answers, then dresses 林阿姨 wrongly (she shakes, and again 0.2 s in), puts the
+        // skirt on, checks, and goes on from the summary to level 3.
+        {"Level2Scene",
+         {Drag(150, "Canvas/Dialogue/Panel/Chat", 120), Drag(160, "Canvas/Dialogue/Panel/Chat", -120),
+          TapChild(200, "Canvas/Dialogue/Panel/Chat/Content", 2, "Choices/ChoiceButton"),
+          TapCard(330, 0, "DressOptionContainer", 0), TapCard(335, 0, "ColorOptionContainer", 2),
+          Tap(340, "Canvas/DressUp/Panel/TabClothes"), TapCard(345, 0, "DressOptionContainer", 0),
+          TapCard(350, 0, "ColorOptionContainer", 1), TapCard(355, 1, "DressOptionContainer", 1),
+          TapCard(360, 1, "ColorOptionContainer", 0), Tap(370, "Canvas/DressUp/Panel/CheckButton"),
+          Tap(382, "Canvas/DressUp/Panel/CheckButton"), TapCard(420, 1, "DressOptionContainer", 0),
+          Tap(430, "Canvas/DressUp/Panel/CheckButton"), Tap(600, "Canvas/SummaryPanel/Card/GoNext")},
+         "Level3Scene",
+         true,
+         660},
         // The street: a tap on Grandpa Xu starts the greeting, then the home button leaves.
         {"Level3Scene",
          {Tap(30, "Canvas/Street/People/XuYeye"), Tap(150, "Canvas/TopOrnament/HomeButton")},
@@ -196,7 +247,7 @@ void BM_SceneFrames(benchmark::State& state, const SceneRun* run) {
         loads.push_back(std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count());
 
         double spent = 0;
-        for (int frame = 0; frame < FRAMES && failure.empty(); ++frame) {
+        for (int frame = 0; frame < run->frames && failure.empty(); ++frame) {
             for (const Step& step : run->steps)
                 if (step.frame == frame && !step.act())
                     failure = "frame " + std::to_string(frame) + ": " + step.what;
