@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Layout.h"
@@ -20,6 +21,10 @@
 using namespace engine;
 
 TESS_COMPONENT(Level3SentenceBuilder);
+
+// A test stands for a new run: no press of an earlier one shows in its speed label.
+[[maybe_unused]] static const bool RESET = engine::TestReset::Register(
+    "game.level3.builder-speed", &Level3SentenceBuilder::ResetSharedSpeedForTests);
 
 namespace {
 constexpr const char* TAG = "[SentenceBuilder]";

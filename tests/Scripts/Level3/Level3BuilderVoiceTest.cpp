@@ -218,6 +218,24 @@ TEST_F(Level3BuilderVoiceTest, TheMicrophoneNeverSticks) {
     EXPECT_TRUE(heard.empty());
 }
 
+TEST_F(Level3BuilderVoiceTest, ARecordingStopsByItselfAfterThirtySeconds) {
+    ASSERT_NE(LoadVoice(), nullptr);
+    OwnerJudges();
+    host.Recognition().Script({AsrReply::Final(SENTENCE)});
+    TapMic();
+    const double started = Time::timeAsDouble();
+    ASSERT_TRUE(RecordFor(4000));
+    while (Time::timeAsDouble() - started < 29.0)
+        Frames(1, STEP);
+    EXPECT_EQ(RecordText(), "Recording...Click to stop");
+    while (Time::timeAsDouble() - started < 31.0)
+        Frames(1, STEP);
+    EXPECT_NE(RecordText(), "Recording...Click to stop");
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard.front().first, SENTENCE);
+    EXPECT_TRUE(host.WaitRecognitionIdle());
+}
+
 TEST_F(Level3BuilderVoiceTest, WithoutAnOwnersHandlerTheBuilderComparesItself) {
     // A match: the answers show, the sentence is spoken, and "Next" appears to move on by.
     ASSERT_NE(LoadVoice(), nullptr);
