@@ -98,9 +98,17 @@ protected:
         TapOn("Canvas/Map/PreviewPanel/StartButton");
         ASSERT_TRUE(StepUntilScene(scene));
     }
+    // The summary's line in its speech bubble stays inside the bubble's rounded border (32).
+    static void ExpectSpeakerLineFits() {
+        auto* line = Get<Label>("Canvas/SummaryPanel/Card/Bubble/Speaker");
+        ASSERT_NE(line, nullptr);
+        const float room = RectTransform::Of(*Find("Canvas/SummaryPanel/Card/Bubble"))->Size().x - 2 * 32;
+        EXPECT_LE(line->preferredWidth(), room) << line->text;
+    }
     // Go-next of a level's summary, tapped twice: the level saved and the next scene loaded.
     void GoNext(const std::string& button, int level, const std::string& next) {
         ASSERT_TRUE(Until([&] { return Shown(button); }, 10)) << button;
+        if (level >= 2) ExpectSpeakerLineFits();
         TapOn(button);
         TapOn(button);
         ExpectSaved(level);
