@@ -17,6 +17,7 @@
 #include "tests/Scripts/Level1/Level1SceneTest.h"
 #include "tests/Scripts/Level2/DressUpTestScene.h"
 #include "tests/Scripts/LevelSelection/MapTestScene.h"
+#include "tests/support/LevelPlay.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/VoiceSceneTest.h"
 
@@ -52,19 +53,28 @@ protected:
         GameObject* go = Find(path);
         return go && go->activeInHierarchy();
     }
+    // The first answer the dialogue offers on its line on show, once it offers one.
+    static GameObject* FirstAnswer() {
+        auto answers = testsupport::AnswerButtons(Get<DialoguePanel>("Canvas/Dialogue"));
+        return answers.empty() ? nullptr : &answers.front()->gameObject();
+    }
     static void TapButton(GameObject* go) {
         ASSERT_NE(go, nullptr);
         Tap(CentreOf(*go));
     }
 
+    // A tap on a word card of the bank that is still free (levels 1 and 3 share the card).
+    static void TapFreeCard(const std::vector<WordCardUI*>& cards, const std::string& word) {
+        for (WordCardUI* card : cards)
+            if (card->Character() == word && !card->IsUsed())
+                return TapButton(&card->SelectButton()->gameObject());
+        ADD_FAILURE() << "no free card " << word;
+    }
+
     // ---- what the store holds ----
 
     static bool LevelFlag(int id, const char* flag) {
-        const std::string stored =
-            PlayerPrefs::GetString(SettingsKeys::UserKey(NICKNAME, SettingsKeys::LevelsKey), "[]");
-        for (auto& level : Json::parse(stored.empty() ? "[]" : stored))
-            if (level["id"] == id) return level[flag].get<bool>();
-        return false;
+        return testsupport::StoredLevelFlag(NICKNAME, id, flag);
     }
     // Go-next has been pressed: the level is done and the next one open, under the learner's key.
     void ExpectSaved(int id) {
@@ -130,13 +140,8 @@ protected:
         TapOn(hint); // closes the hint panel the first tap opened
         for (size_t step = 0; step < RIGHT.size(); ++step) {
             SCOPED_TRACE("level 1 step " + std::to_string(step));
-            for (const std::string& word : RIGHT[step]) {
-                WordCardUI* card = nullptr;
-                for (WordCardUI* c : builder->Cards())
-                    if (c->Character() == word && !c->IsUsed()) card = c;
-                ASSERT_NE(card, nullptr) << word;
-                TapButton(&card->SelectButton()->gameObject());
-            }
+            for (const std::string& word : RIGHT[step])
+                TapFreeCard(builder->Cards(), word);
             TapButton(&builder->VerifyButton()->gameObject());
             ASSERT_TRUE(
                 Until([&] { return builder->VerifyButtonText()->text == SentenceBuilder::NEXT_TEXT; }, 30));
@@ -150,16 +155,6 @@ protected:
 
     // ---- level 2: the dialogue with its one answer, then the right outfit ----
 
-    static GameObject* LastAnswer() {
-        GameObject* content = Find("Canvas/Dialogue/Panel/Chat/Content");
-        GameObject* last = nullptr;
-        for (GameObject* child : content ? content->Children() : std::vector<GameObject*>{})
-            if (child->activeSelf() && child->GetComponent<DialogueLineView>()) last = child;
-        GameObject* choices = last ? last->Find("Choices") : nullptr;
-        return choices && choices->ChildCount() > 0 && choices->GetChild(0)->activeInHierarchy()
-                   ? choices->GetChild(0)
-                   : nullptr;
-    }
     void Pick(const std::string& category, const std::string& style, size_t row, const std::string& colour) {
         Frames(1, STEP);
         for (auto* card :
@@ -176,9 +171,9 @@ protected:
     void PlayLevel2() {
         const std::string panel = dressuptest::PANEL;
         // Every line waits for its speech (or its refusal); the learner's line for an answer.
-        ASSERT_TRUE(Until([&] { return LastAnswer() != nullptr; }, 30));
+        ASSERT_TRUE(Until([&] { return FirstAnswer() != nullptr; }, 30));
         Frames(2, STEP);
-        TapButton(LastAnswer());
+        TapButton(FirstAnswer());
         ASSERT_TRUE(Until([&] { return Shown(panel.substr(0, panel.size() - 1)); }, 40));
         TapOn(panel + "TabHair");
         Pick("hair", "long", 0, "black");
@@ -193,19 +188,11 @@ protected:
     // ---- level 3: Grandpa Xu's greeting, the description (spoken, or by cards), the resolution ----
 
     static Level3SentenceBuilder* Builder3() { return Get<Level3SentenceBuilder>(L3_BUILDER); }
-    static GameObject* AnswerOnShow() {
-        auto* dialogue = Get<DialoguePanel>("Canvas/Dialogue");
-        DialogueLineView* view = dialogue ? dialogue->CurrentLineView() : nullptr;
-        GameObject* choices = view ? view->gameObject().Find("Choices") : nullptr;
-        return choices && choices->ChildCount() > 0 && choices->GetChild(0)->activeInHierarchy()
-                   ? choices->GetChild(0)
-                   : nullptr;
-    }
     void PlayLevel3(bool byVoice) {
         const std::string builderPath = L3_BUILDER;
         TapOn("Canvas/Street/People/XuYeye");
-        ASSERT_TRUE(Until([&] { return AnswerOnShow() != nullptr; }, 30));
-        TapButton(AnswerOnShow());
+        ASSERT_TRUE(Until([&] { return FirstAnswer() != nullptr; }, 30));
+        TapButton(FirstAnswer());
         ASSERT_TRUE(Until([&] { return Shown("Canvas/RecorderView"); }, 30));
         Level3SentenceBuilder* builder = Builder3();
         ASSERT_NE(builder, nullptr);
@@ -231,13 +218,8 @@ protected:
             TapOn(builderPath + "/ModeSwitch");
             ASSERT_EQ(builder->CurrentMode(), Level3SentenceBuilder::Mode::Sentence);
             Frames(2, STEP);
-            for (const std::string& word : builder->CorrectAnswers()) {
-                WordCardUI* card = nullptr;
-                for (WordCardUI* c : builder->Cards())
-                    if (c->Character() == word && !c->IsUsed()) card = c;
-                ASSERT_NE(card, nullptr) << word;
-                TapButton(&card->SelectButton()->gameObject());
-            }
+            for (const std::string& word : builder->CorrectAnswers())
+                TapFreeCard(builder->Cards(), word);
             TapOn(builderPath + "/Verify");
             // The sentence's speech is refused: "Next" at once, not after the guard.
             ASSERT_TRUE(Until([&] { return builder->IsNextMode(); }, 2));
@@ -248,23 +230,12 @@ protected:
 
     // ---- level 4: the fork road, the square, Aunt Lin's dialogue with its answer ----
 
-    static std::vector<Button*> ChoiceButtons4() {
-        std::vector<Button*> out;
-        auto* dialogue = Get<DialoguePanel>("Canvas/Dialogue");
-        DialogueLineView* view = dialogue ? dialogue->CurrentLineView() : nullptr;
-        GameObject* choices = view ? view->gameObject().Find("Choices") : nullptr;
-        for (size_t i = 0; choices && i < choices->ChildCount(); ++i)
-            if (auto* b = choices->GetChild(i)->GetComponent<Button>();
-                b && choices->GetChild(i)->activeSelf())
-                out.push_back(b);
-        return out;
-    }
     void PlayLevel4() {
         TapOn("Canvas/ForkRoad/SquareButton");
         ASSERT_TRUE(Shown("Canvas/Square"));
         TapOn("Canvas/Square/People/LinAyi");
-        ASSERT_TRUE(Until([&] { return !ChoiceButtons4().empty(); }, 30));
-        TapButton(&ChoiceButtons4().front()->gameObject());
+        ASSERT_TRUE(Until([&] { return FirstAnswer() != nullptr; }, 30));
+        TapButton(FirstAnswer());
         ASSERT_TRUE(Until([&] { return Shown("Canvas/SummaryPanel"); }, 30));
         Wait(0.5f);
         testsupport::Screenshot("wholegame_level4_summary", STEP);

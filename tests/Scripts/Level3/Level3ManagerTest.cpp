@@ -14,6 +14,7 @@
 #include "engine/core/Text.h"
 #include "engine/ui/Label.h"
 #include "tests/fakes/Gate.h"
+#include "tests/support/LevelPlay.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/SpeechSceneTest.h"
 #include "tests/support/VoiceSceneTest.h"
@@ -91,11 +92,8 @@ protected:
     }
     // The first answer button of the line on show, once it offers one.
     static GameObject* AnswerButton() {
-        DialogueLineView* view = Dialogue()->CurrentLineView();
-        GameObject* choices = view ? view->gameObject().Find("Choices") : nullptr;
-        return choices && choices->ChildCount() > 0 && choices->GetChild(0)->activeInHierarchy()
-                   ? choices->GetChild(0)
-                   : nullptr;
+        auto answers = testsupport::AnswerButtons(Dialogue());
+        return answers.empty() ? nullptr : &answers.front()->gameObject();
     }
     // The transcript as the recogniser would hand it over, then frames until the verdict shows.
     void Say(const std::string& transcript) {
@@ -399,10 +397,9 @@ TEST_F(Level3VoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
     ASSERT_TRUE(StepUntilScene("Level3Scene"));
     Frames(40);
     TapOn("Canvas/Street/People/XuYeye");
-    auto answer = [] {
-        DialogueLineView* view = Get<DialoguePanel>("Canvas/Dialogue")->CurrentLineView();
-        GameObject* choices = view ? view->gameObject().Find("Choices") : nullptr;
-        return choices && choices->ChildCount() > 0 ? choices->GetChild(0) : nullptr;
+    auto answer = []() -> GameObject* {
+        auto answers = testsupport::AnswerButtons(Get<DialoguePanel>("Canvas/Dialogue"));
+        return answers.empty() ? nullptr : &answers.front()->gameObject();
     };
     ASSERT_TRUE(PumpUntil([&] { return answer() != nullptr; }, std::chrono::seconds(30)));
     Tap(CentreOf(*answer()));
