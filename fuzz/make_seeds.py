@@ -63,6 +63,8 @@ put("chat_reply", "unknown_nested", chat_reply('"ok"', '"extra":{"a":[[[{"b":nul
 put("chat_reply", "empty_choices", b'{"choices":[]}')
 put("chat_reply", "error_object", b'{"error":{"message":"Authentication Fails","type":"authentication_error"}}')
 put("chat_reply", "too_deep", chat_reply('"x"', '"deep":' + "[" * 300 + "]" * 300 + ","))
+# Deep enough to overflow the stack of a reader that recursed, and within the fuzzer's input size.
+put("chat_reply", "far_too_deep", chat_reply('"x"', '"deep":' + "[" * 32000 + "]" * 32000 + ","))
 
 # Content: the shipped scenes and assets, and hand-made scenes for the reader's other paths.
 CONTENT = os.path.join(os.path.dirname(BASE), "..", "content")
@@ -85,3 +87,5 @@ put("content", "problems", b'{"objects":[{"name":"A","prefab":"prefabs/none.json
     b'"components":[{"type":"Nope"},{"type":"Label","fontSize":1.5,"text":["x"]}]},7,'
     b'{"children":{},"rect":{"pos":"x"}}],"extra":1}')
 put("content", "asset_wrong_types", b'{"type":"Level1StepSO","stepNumber":"one","correctSequence":[{"pinyin":3},null]}')
+put("content", "far_too_deep", b'{"objects":[{"name":"A","components":[{"type":"Label","text":' +
+    b"[" * 32000 + b"]" * 32000 + b'}]}]}')

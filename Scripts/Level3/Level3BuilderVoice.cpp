@@ -108,6 +108,13 @@ void Level3SentenceBuilder::StartVoiceRecording() {
         return;
     }
     ShowRecordingState();
+    StartCoroutine(AutoStop(serial));
+}
+
+Routine Level3SentenceBuilder::AutoStop(int serial) {
+    co_await WaitForSeconds(AUTO_STOP_SECONDS);
+    // Past this the microphone hears nothing more; the learner need not find the button.
+    if (isRecording_ && serial == recognitionSerial_) StopVoiceRecording();
 }
 
 void Level3SentenceBuilder::ShowRecordingState() {
@@ -155,6 +162,9 @@ void Level3SentenceBuilder::OnVoiceResult(std::string text) {
         return;
     }
     if (CompareVoiceResult(voiceTranscript_, sentence)) {
+        // No panel to confirm on this road: the controls come back at once, or nothing would
+        // unlock them for the next step.
+        UnlockControls();
         FillCorrectAnswersIntoSlots();
         FinishVerify(true);
         return;

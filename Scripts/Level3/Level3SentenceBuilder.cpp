@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/TestReset.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Layout.h"
@@ -20,6 +21,10 @@
 using namespace engine;
 
 TESS_COMPONENT(Level3SentenceBuilder);
+
+// A test stands for a new run: no press of an earlier one shows in its speed label.
+[[maybe_unused]] static const bool RESET = engine::TestReset::Register(
+    "game.level3.builder-speed", &Level3SentenceBuilder::ResetSharedSpeedForTests);
 
 namespace {
 constexpr const char* TAG = "[SentenceBuilder]";
@@ -430,13 +435,17 @@ void Level3SentenceBuilder::OnNextClick() {
 
 // ---- the feedback panel's confirmation ----
 
-void Level3SentenceBuilder::OnFeedbackConfirm() {
+void Level3SentenceBuilder::UnlockControls() {
     if (Button* b = _speakButton.Get()) b->interactable = true;
     if (Button* b = _modeSwitchButton.Get()) {
         b->interactable = true;
         if (Label* l = _modeSwitchLabel.Get()) l->color = modeSwitchLabelOriginalColor_;
     }
     ResetVoiceUI();
+}
+
+void Level3SentenceBuilder::OnFeedbackConfirm() {
+    UnlockControls();
     if (!pendingIsCorrect_) {
         FinishVerify(false);
         return;

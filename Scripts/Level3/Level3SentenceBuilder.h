@@ -70,6 +70,8 @@ public:
     static constexpr float SPEECH_GUARD_SECONDS = 20;
     // The longest wait for the recogniser's answer after a stop: sending has no limit of its own.
     static constexpr float RECOGNITION_GUARD_SECONDS = 50;
+    // The recogniser keeps at most this much of a recording: a recording stops by itself then.
+    static constexpr float AUTO_STOP_SECONDS = VolcengineAsrManager::RECORD_SECONDS;
 
     // Owner-set callbacks (Set replaces what was set).
     engine::Slot<> OnCorrect;   // moving on after a right answer, right after OnNext
@@ -160,6 +162,8 @@ private:
     void OnNextClick();
     void FinishVerify(bool correct);
     void OnFeedbackConfirm();
+    // The speak button, the mode switch and the microphone usable again.
+    void UnlockControls();
     void FillCorrectAnswersIntoSlots();
     void UpdateSpeedLabel();
     void ApplyMode();
@@ -190,6 +194,7 @@ private:
     void ResetVoiceUI();
     void ShowPanelOrResolve(const std::string& message, std::optional<engine::Color> color, bool passed);
     engine::Routine GuardRecognition(int serial);
+    engine::Routine AutoStop(int serial);
 
     // Answer displays (Level3BuilderDisplay.cpp).
     void DisableCardsForSpeaking();

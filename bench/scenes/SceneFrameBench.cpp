@@ -1,8 +1,8 @@
 // Frame times of the shipped scenes as the game runs them headless: the scene loads, then 300
-// frames of 1/60 s are stepped and drawn by the software renderer at 1280 x 720 (what
-// `tessaryn --headless --screenshot` draws), with a scripted interaction that ends in a scene
-// change and its fade. Reports the p50, p99 and worst frame and the load, in milliseconds.
-// Aim: p99 at most 8 ms for every scene.
+// frames (more where a row says so) of 1/60 s are stepped and drawn by the software renderer at 1280 x 720
+// (what `tessaryn --headless --screenshot` draws), with a scripted interaction that ends in a scene change
+// and its fade. Reports the p50, p99 and worst frame and the load, in milliseconds. Aim: p99 at most 8 ms for
+// every scene.
 //
 // A new scene, or a new interaction, is one row of RUNS below: the scene, the taps or typing at
 // chosen frames, and the scene the run must end on (the run fails when it does not, so a renamed
@@ -21,6 +21,7 @@
 #include "engine/ui/Input.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Tween.h"
 #include "engine/ui/UiRenderer.h"
 
@@ -54,6 +55,7 @@ struct SceneRun {
     std::vector<Step> steps;
     std::string endsOn;     // the active scene after the last frame
     bool fromTheMap = true; // the map runs first, so its game manager lives on as in the game
+    int frames = FRAMES;    // a longer run for a level whose interaction takes longer
 };
 
 GameObject* Find(const std::string& path) {
@@ -90,7 +92,8 @@ Step TapChild(int frame, const std::string& path, size_t index, const std::strin
             [=] {
                 GameObject* parent = Find(path);
                 if (!parent || index >= parent->ChildCount()) return false;
-                GameObject* go = parent->GetChild(index)->Find(childPath);
+                GameObject* child = parent->GetChild(index);
+                GameObject* go = childPath.empty() ? child : child->Find(childPath);
                 auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
                 if (!rt) return false;
                 auto c = rt->WorldCorners();
@@ -100,6 +103,90 @@ Step TapChild(int frame, const std::string& path, size_t index, const std::strin
                 return true;
             },
             "tap " + path + "[" + std::to_string(index) + "]/" + childPath};
+}
+
+// A press that drags `dy` screen pixels upwards from the middle of an element and lets go, in one
+// frame: a scroll view takes it as a drag.
+Step Drag(int frame, const std::string& path, float dy) {
+    return {frame,
+            [path, dy] {
+                GameObject* go = Find(path);
+                auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+                if (!rt) return false;
+                auto c = rt->WorldCorners();
+                const Vector2 middle{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+                Input::QueueMouseButton(MouseButton::Left, true, middle);
+                Input::QueueMouseMove({middle.x, middle.y + dy});
+                Input::QueueMouseButton(MouseButton::Left, false, {middle.x, middle.y + dy});
+                return true;
+            },
+            "drag " + path};
+}
+
+// A tap on the card-th card of a row ("DressOptionContainer" or "ColorOptionContainer") of the
+// panel-th category panel of the dress-up's tab on show.
+Step TapCard(int frame, size_t panel, const std::string& row, size_t card) {
+    return {frame,
+            [=] {
+                GameObject* panels = Find("Canvas/DressUp/Panel/Options");
+                if (!panels || panel >= panels->ChildCount()) return false;
+                GameObject* cards = panels->GetChild(panel)->Find(row);
+                if (!cards || card >= cards->ChildCount()) return false;
+                auto c = cards->GetChild(card)->GetComponent<RectTransform>()->WorldCorners();
+                const Vector2 middle{(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2};
+                Input::QueueMouseButton(MouseButton::Left, true, middle);
+                Input::QueueMouseButton(MouseButton::Left, false, middle);
+                return true;
+            },
+            "tap card " + std::to_string(card) + " of " + row + " " + std::to_string(panel)};
+}
+
+// Wheel lines over the middle of an element (negative: towards the end of a scroll view).
+Step Scroll(int frame, const std::string& path, float lines) {
+    return {frame,
+            [path, lines] {
+                GameObject* go = Find(path);
+                auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
+                if (!rt) return false;
+                auto c = rt->WorldCorners();
+                Input::QueueScroll(lines, {(c[0].x + c[2].x) / 2, (c[0].y + c[2].y) / 2});
+                return true;
+            },
+            "scroll " + path};
+}
+
+// A press and release at a point of the screen: beside a panel, to close it.
+Step TapAt(int frame, Vector2 point) {
+    return {frame,
+            [point] {
+                Input::QueueMouseButton(MouseButton::Left, true, point);
+                Input::QueueMouseButton(MouseButton::Left, false, point);
+                return true;
+            },
+            "tap beside"};
+}
+
+// A check in the frame `frame` that the scripted interaction did what it should (an element
+// on show or hidden): the run fails when a tap reached nothing, rather than timing an idle screen.
+Step Shown(int frame, const std::string& path, bool shown = true) {
+    return {frame,
+            [path, shown] {
+                GameObject* go = Find(path);
+                return (go && go->activeInHierarchy()) == shown;
+            },
+            std::string(shown ? "not shown: " : "still shown: ") + path};
+}
+
+// A check that the scroll view at path shows its content scrolled to `normalized` (1: the top,
+// 0: the end), give or take a tenth.
+Step ScrolledTo(int frame, const std::string& path, float normalized) {
+    return {frame,
+            [path, normalized] {
+                GameObject* go = Find(path);
+                auto* scroll = go ? go->GetComponent<ScrollRect>() : nullptr;
+                return scroll && std::abs(scroll->verticalNormalizedPosition() - normalized) < 0.1f;
+            },
+            "not scrolled: " + path};
 }
 
 Step Type(int frame, const std::string& text) {
@@ -133,15 +220,50 @@ const std::vector<SceneRun>& Runs() {
           TapChild(65, "Canvas/SentenceBuilder/WordBankContainer", 4, "Face"),
           Tap(75, "Canvas/SentenceBuilder/VerifyButton"), Tap(250, "Canvas/BackButton")},
          "LevelSelectionScene"},
-        {"Level2Scene", {Tap(60, "Canvas/BackButton")}, "LevelSelectionScene"},
-        // The street: a tap on Grandpa Xu starts the greeting, then the home button leaves.
+        // Without speech each line follows 1.5 s after the last; the chat log is dragged, the
+        // learner answers, then dresses 林阿姨 wrongly (she shakes, and again 0.2 s in), puts the
+        // skirt on, checks, and goes on from the summary to level 3.
+        {"Level2Scene",
+         {Drag(150, "Canvas/Dialogue/Panel/Chat", 120), Drag(160, "Canvas/Dialogue/Panel/Chat", -120),
+          TapChild(200, "Canvas/Dialogue/Panel/Chat/Content", 2, "Choices/ChoiceButton"),
+          TapCard(330, 0, "DressOptionContainer", 0), TapCard(335, 0, "ColorOptionContainer", 2),
+          Tap(340, "Canvas/DressUp/Panel/TabClothes"), TapCard(345, 0, "DressOptionContainer", 0),
+          TapCard(350, 0, "ColorOptionContainer", 1), TapCard(355, 1, "DressOptionContainer", 1),
+          TapCard(360, 1, "ColorOptionContainer", 0), Tap(370, "Canvas/DressUp/Panel/CheckButton"),
+          Tap(382, "Canvas/DressUp/Panel/CheckButton"), TapCard(420, 1, "DressOptionContainer", 0),
+          Tap(430, "Canvas/DressUp/Panel/CheckButton"), Tap(600, "Canvas/SummaryPanel/Card/GoNext")},
+         "Level3Scene",
+         true,
+         660},
+        // The street: a passer-by's bubble, then a tap on Grandpa Xu starts the greeting (each
+        // line 1.5 s after the last without speech), and the home button leaves.
         {"Level3Scene",
-         {Tap(30, "Canvas/Street/People/XuYeye"), Tap(150, "Canvas/TopOrnament/HomeButton")},
+         {Tap(20, "Canvas/Street/People/WangNainai"), Shown(22, "Canvas/Street/People/WangNainai/Bubble"),
+          Tap(60, "Canvas/Street/People/XuYeye"), Shown(62, "Canvas/Dialogue/Panel"),
+          Tap(250, "Canvas/TopOrnament/HomeButton")},
          "LevelSelectionScene"},
+        // The fork road, the square, 林阿姨's dialogue running until the square's back button ends
+        // it, then home.
         {"Level4Scene",
-         {Tap(30, "Canvas/ForkRoad/SquareButton"), Tap(120, "Canvas/HomeButton")},
-         "LevelSelectionScene"},
-        {"ResultScene", {Tap(60, "Canvas/Top Bar/BackButton")}, "LevelSelectionScene"},
+         {Tap(30, "Canvas/ForkRoad/SquareButton"), Shown(32, "Canvas/Square"),
+          Tap(60, "Canvas/Square/People/LinAyi"), Shown(62, "Canvas/Dialogue/Panel"),
+          Shown(300, "Canvas/Dialogue/Panel"), Tap(330, "Canvas/Square/BackButton"),
+          Shown(332, "Canvas/ForkRoad"), Tap(350, "Canvas/HomeButton")},
+         "LevelSelectionScene",
+         true,
+         420},
+        // The review: the grid scrolled to its end and back by the wheel, 长's detail opened and
+        // shown for a second, closed by a tap beside its card, then back to the map.
+        {"ResultScene",
+         {Scroll(30, "Canvas/Scroll", -3), Scroll(40, "Canvas/Scroll", -3), Scroll(50, "Canvas/Scroll", -3),
+          ScrolledTo(70, "Canvas/Scroll", 0), Scroll(80, "Canvas/Scroll", 3), Scroll(90, "Canvas/Scroll", 3),
+          Scroll(100, "Canvas/Scroll", 3), ScrolledTo(125, "Canvas/Scroll", 1),
+          TapChild(130, "Canvas/Scroll/Grid", 11, ""), TapAt(200, {20, 700}),
+          TapChild(230, "Canvas/Scroll/Grid", 0, ""), TapAt(290, {20, 700}),
+          Tap(320, "Canvas/Top Bar/BackButton")},
+         "LevelSelectionScene",
+         true,
+         390},
         // The developer test screens, idle (a send would need the cloud).
         {"ChatTestScene", {}, "ChatTestScene", false},
         {"VoiceTestScene", {}, "VoiceTestScene", false},
@@ -196,7 +318,7 @@ void BM_SceneFrames(benchmark::State& state, const SceneRun* run) {
         loads.push_back(std::chrono::duration<double, std::milli>(Clock::now() - loadStart).count());
 
         double spent = 0;
-        for (int frame = 0; frame < FRAMES && failure.empty(); ++frame) {
+        for (int frame = 0; frame < run->frames && failure.empty(); ++frame) {
             for (const Step& step : run->steps)
                 if (step.frame == frame && !step.act())
                     failure = "frame " + std::to_string(frame) + ": " + step.what;

@@ -20,6 +20,8 @@
 #include <openssl/x509v3.h>
 
 #include <charconv>
+#include <filesystem>
+#include <memory>
 
 namespace engine {
 
@@ -109,10 +111,50 @@ bool ParseWssUrl(const std::string& url, ParsedUrl& out) {
 
 } // namespace
 
+namespace {
+
+// The TLS client context of every connection, made once per trust set: the system's trust store
+// is a bundle of some 140 certificates that OpenSSL reads and parses whole when it is loaded
+// (about 30 ms of the main thread), which at each connect stalled the frame of the learner's
+// microphone press. A test program's extra CA file makes a new context when its path, size or
+// time changes. Peer verification and the host name check are set per connection, on its SSL.
+std::shared_ptr<ssl::context> ClientContext(std::string& failure) {
+    struct Cached {
+        std::string extraCa;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written{};
+        std::shared_ptr<ssl::context> ctx;
+    };
+    static Cached cached;
+    const std::string ca = NetRedirection::ExtraCaFile();
+    std::error_code fsError;
+    const std::uintmax_t size = ca.empty() ? 0 : std::filesystem::file_size(ca, fsError);
+    const auto written =
+        ca.empty() ? std::filesystem::file_time_type{} : std::filesystem::last_write_time(ca, fsError);
+    if (cached.ctx && cached.extraCa == ca && cached.size == size && cached.written == written)
+        return cached.ctx;
+    auto ctx = std::make_shared<ssl::context>(ssl::context::tls_client);
+    boost::system::error_code ec;
+    ctx->set_default_verify_paths(ec);
+    if (!ca.empty()) {
+        ctx->load_verify_file(ca, ec);
+        if (ec) {
+            failure = ec.message();
+            return nullptr;
+        }
+    }
+    SSL_CTX_set_min_proto_version(ctx->native_handle(), TLS1_2_VERSION);
+    ctx->set_verify_mode(ssl::verify_peer);
+    cached = {ca, size, written, ctx};
+    return ctx;
+}
+
+} // namespace
+
 struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
     using Stream = websocket::stream<ssl::stream<tcp::socket>>;
 
-    ssl::context ctx{ssl::context::tls_client};
+    std::shared_ptr<ssl::context> ctx; // shared with every client of the same trust set
     std::unique_ptr<Stream> ws;
     tcp::resolver resolver{Loop().ioc};
     net::steady_timer connectTimer{Loop().ioc};
@@ -274,15 +316,10 @@ Task<void> WebSocketClient::ConnectAsync(std::string url, CancellationToken toke
             return Task<void>::FromFailure(ArgumentError("headers", "malformed handshake header"));
     if (token.IsCancellationRequested()) return Task<void>::FromCanceled();
 
-    boost::system::error_code ec;
-    im.ctx.set_default_verify_paths(ec);
-    if (const std::string ca = NetRedirection::ExtraCaFile(); !ca.empty()) {
-        im.ctx.load_verify_file(ca, ec);
-        if (ec) return Task<void>::FromFailure(TaskFailure("cannot read the extra CA file: " + ec.message()));
-    }
-    SSL_CTX_set_min_proto_version(im.ctx.native_handle(), TLS1_2_VERSION);
-    im.ctx.set_verify_mode(ssl::verify_peer);
-    im.ws = std::make_unique<Impl::Stream>(Loop().ioc, im.ctx);
+    std::string caFailure;
+    im.ctx = ClientContext(caFailure);
+    if (!im.ctx) return Task<void>::FromFailure(TaskFailure("cannot read the extra CA file: " + caFailure));
+    im.ws = std::make_unique<Impl::Stream>(Loop().ioc, *im.ctx);
     SSL* ssl = im.ws->next_layer().native_handle();
     if (IsIpLiteral(im.url.host)) {
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), im.url.host.c_str());

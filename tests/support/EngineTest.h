@@ -28,6 +28,11 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { Reset(); }
     void TearDown() override { ResetEngine(); }
+    // By now the derived fixture's members are gone, its fake servers with them: a request still
+    // waiting on one (a server that never answers) fails at once in the frames of this reset.
+    ~EngineTest() override {
+        if (engine::TestReset::InFlight() > 0) ResetEngine();
+    }
 
     // What a fixture adds to a fresh engine: a settings file or content folder of its own, quiet
     // logs, an audio driver. Runs after every reset, so it survives a Reset() in the middle of
@@ -49,7 +54,7 @@ public:
         engine::Application::StepFrames(3, 0.0f);
         // A request once sent runs to its end (the test's fake servers still answer): frames
         // until the last one has, for a bounded real time, so its coroutine ends too.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
         while (engine::TestReset::InFlight() > 0 && std::chrono::steady_clock::now() < until) {
             engine::Application::Step(0.0f);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

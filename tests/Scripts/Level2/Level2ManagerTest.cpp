@@ -4,6 +4,8 @@
 // dialogue with its answers, the dress-up after a wrong check and the right outfit.
 #include "tests/Scripts/Level2/Level2TestScene.h"
 
+#include <filesystem>
+
 using namespace engine;
 using namespace level2test;
 
@@ -174,6 +176,45 @@ TEST_F(Level2ManagerTest, WithoutASummaryThePauseEndCompletesTheLevelAndOpensThe
     EXPECT_TRUE(LevelFlag(3, "unlocked"));
     EXPECT_EQ(LoadsOf("LevelSelectionScene", 120), 1);
     EXPECT_EQ(LoadsOf("Level3Scene", 10), 0) << "back to the map, not on to level 3";
+}
+
+// Without a dialogue to play (none set, an empty one, or no dialogue panel) the level goes
+// straight to the dress-up rather than waiting for ever; the missing panel is logged.
+TEST_F(Level2ManagerTest, WithoutADialogueTheDressUpStartsAtOnce) {
+    std::filesystem::copy(TESS_CONTENT_DIR, dir.Path() / "content", std::filesystem::copy_options::recursive);
+    Content::SetRoot(dir.Path() / "content");
+    WriteContent("assets/level2/Empty.json", R"({"type": "DialogueSO", "lines": []})");
+    const Json shipped = Json::parse(Content::ReadText("scenes/Level2Scene.json").value_or("{}"));
+    struct Row {
+        const char* name;
+        const char* field;
+        const char* value; // nullptr: the field is removed
+        const char* error;
+    };
+    const Row rows[] = {
+        {"no dialogue asset", "_dialogue", nullptr, nullptr},
+        {"an empty dialogue", "_dialogue", "assets/level2/Empty.json", nullptr},
+        {"no dialogue panel", "_dialoguePanel", nullptr, "[Level2] _dialoguePanel is not set"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        Content::SetRoot(dir.Path() / "content");
+        log.Clear();
+        Json scene = shipped;
+        Json& manager = scene["objects"][0]["components"][0];
+        if (row.value)
+            manager[row.field] = row.value;
+        else
+            manager.erase(row.field);
+        WriteContent("scenes/Level2Scene.json", scene.dump());
+        ASSERT_TRUE(SceneManager::LoadSceneNow("Level2Scene"));
+        Frames(2, STEP);
+        EXPECT_TRUE(Part("")->activeInHierarchy()) << "the dress-up is on";
+        EXPECT_FALSE(Find("Canvas/Dialogue/Panel")->activeInHierarchy());
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Level2] No dialogue to play; starting the dress-up"));
+        if (row.error) EXPECT_TRUE(log.Contains(LogLevel::Error, row.error)) << log.All();
+        EXPECT_EQ(StyleCards().size(), 2u) << "tab 0's cards";
+    }
 }
 
 } // namespace

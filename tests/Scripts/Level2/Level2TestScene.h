@@ -9,6 +9,7 @@
 #include "engine/settings/PlayerPrefs.h"
 #include "engine/ui/InputField.h"
 #include "tests/Scripts/Level2/DressUpTestScene.h"
+#include "tests/support/LevelPlay.h"
 #include "tests/support/Screenshot.h"
 
 #include <set>
@@ -75,11 +76,7 @@ protected:
         return PlayerPrefs::GetString(std::string("user_") + NICKNAME + "/tessaryn_progress", "");
     }
     static bool LevelFlag(int id, const char* flag) {
-        // The stored text: a list of {id, completed, unlocked}.
-        Json levels = Json::parse(StoredProgress().empty() ? "[]" : StoredProgress());
-        for (auto& l : levels)
-            if (l["id"] == id) return l[flag].get<bool>();
-        return false;
+        return testsupport::StoredLevelFlag(NICKNAME, id, flag);
     }
     static void Screenshot(const std::string& name) { testsupport::Screenshot(name, STEP); }
     // Steps frames and counts the distinct scenes named `name` that became active.

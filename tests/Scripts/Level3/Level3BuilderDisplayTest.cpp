@@ -137,6 +137,21 @@ TEST_F(Level3BuilderDisplayTest, AModeSwitchEndsARunningDisplayAndItsSpeechActsO
     EXPECT_EQ(SlotTexts(), (std::vector<std::string>{"", ""}));
 }
 
+TEST_F(Level3BuilderDisplayTest, ANewStepEndsTheDisplayOfTheOldOne) {
+    ASSERT_NE(Load(), nullptr);
+    WatchFacade();
+    builder->OnWordSelected("红色");
+    builder->OnSpeakSentence();
+    SetUpStep(Step{}); // before the audio starts
+    EXPECT_FALSE(builder->IsDisplayRunning());
+    ASSERT_TRUE(PumpUntil([&] { return finished > 0; }));
+    Frames(40, STEP);
+    // The old sentence's start and end touched nothing of the new step, and its word stayed behind.
+    EXPECT_EQ(SlotTexts(), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(builder->SelectedWords(), (std::vector<std::string>{"", ""}));
+    EXPECT_EQ(CardsUsed(), (std::vector<bool>{false, false, false}));
+}
+
 TEST_F(Level3BuilderDisplayTest, ViewAnswerShowsTheAnswersForAMomentAndLeavesTheBlanksEmpty) {
     SetCredentials(false);
     ASSERT_NE(Load(), nullptr);

@@ -218,6 +218,24 @@ TEST_F(Level3BuilderVoiceTest, TheMicrophoneNeverSticks) {
     EXPECT_TRUE(heard.empty());
 }
 
+TEST_F(Level3BuilderVoiceTest, ARecordingStopsByItselfAfterThirtySeconds) {
+    ASSERT_NE(LoadVoice(), nullptr);
+    OwnerJudges();
+    host.Recognition().Script({AsrReply::Final(SENTENCE)});
+    TapMic();
+    const double started = Time::timeAsDouble();
+    ASSERT_TRUE(RecordFor(4000));
+    while (Time::timeAsDouble() - started < 29.0)
+        Frames(1, STEP);
+    EXPECT_EQ(RecordText(), "Recording...Click to stop");
+    while (Time::timeAsDouble() - started < 31.0)
+        Frames(1, STEP);
+    EXPECT_NE(RecordText(), "Recording...Click to stop");
+    ASSERT_TRUE(PumpUntil([&] { return !heard.empty(); }));
+    EXPECT_EQ(heard.front().first, SENTENCE);
+    EXPECT_TRUE(host.WaitRecognitionIdle());
+}
+
 TEST_F(Level3BuilderVoiceTest, WithoutAnOwnersHandlerTheBuilderComparesItself) {
     // A match: the answers show, the sentence is spoken, and "Next" appears to move on by.
     ASSERT_NE(LoadVoice(), nullptr);
@@ -226,6 +244,8 @@ TEST_F(Level3BuilderVoiceTest, WithoutAnOwnersHandlerTheBuilderComparesItself) {
     ASSERT_TRUE(PumpUntil([&] { return Shown("Verify") && VerifyText() == "Next"; }));
     EXPECT_EQ(SlotTexts(), (std::vector<std::string>{"蓝色", "红色"}));
     EXPECT_TRUE(VerifyEnabled());
+    ExpectIdle(); // nothing to confirm on this road: the controls are back for the next step
+    ExpectUnlocked();
     TapVerify();
     EXPECT_EQ(calls, (std::vector<std::string>{"next", "correct"}));
     EXPECT_TRUE(host.WaitRecognitionIdle());
@@ -244,6 +264,22 @@ TEST_F(Level3BuilderVoiceTest, WithoutAnOwnersHandlerTheBuilderComparesItself) {
     TapOk();
     EXPECT_EQ(calls, (std::vector<std::string>{"incorrect"}));
     ExpectIdle();
+}
+
+TEST_F(Level3BuilderVoiceTest, AFirstTapWhileTheRightSentenceIsSpokenDropsTheWaitForNext) {
+    ASSERT_NE(LoadVoice(), nullptr);
+    host.Recognition().Script({AsrReply::Final(SENTENCE)});
+    Record();
+    ASSERT_TRUE(PumpUntil([&] { return SlotTexts() == std::vector<std::string>{"蓝色", "红色"}; }));
+    EXPECT_TRUE(host.WaitRecognitionIdle());
+    TapMic(); // the learner records again before the sentence has ended
+    EXPECT_TRUE(builder->IsRecording());
+    EXPECT_EQ(SlotTexts(), (std::vector<std::string>{"", ""}));
+    Frames(21 * 64, STEP); // past any finish event and the guard
+    EXPECT_FALSE(builder->IsNextMode());
+    EXPECT_FALSE(Shown("Verify"));
+    EXPECT_TRUE(calls.empty());
+    Asr()->CancelRecording();
 }
 
 TEST_F(Level3BuilderVoiceTest, WithoutAFeedbackPanelAVerdictStillResolves) {

@@ -14,6 +14,7 @@
 #include "engine/core/Text.h"
 #include "engine/ui/Label.h"
 #include "tests/fakes/Gate.h"
+#include "tests/support/LevelPlay.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/SpeechSceneTest.h"
 #include "tests/support/VoiceSceneTest.h"
@@ -22,6 +23,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 using namespace engine;
 
@@ -87,11 +92,8 @@ protected:
     }
     // The first answer button of the line on show, once it offers one.
     static GameObject* AnswerButton() {
-        DialogueLineView* view = Dialogue()->CurrentLineView();
-        GameObject* choices = view ? view->gameObject().Find("Choices") : nullptr;
-        return choices && choices->ChildCount() > 0 && choices->GetChild(0)->activeInHierarchy()
-                   ? choices->GetChild(0)
-                   : nullptr;
+        auto answers = testsupport::AnswerButtons(Dialogue());
+        return answers.empty() ? nullptr : &answers.front()->gameObject();
     }
     // The transcript as the recogniser would hand it over, then frames until the verdict shows.
     void Say(const std::string& transcript) {
@@ -159,6 +161,91 @@ TEST_F(Level3Test, TheStreetTheGreetingTheCardsTheResolutionAndLevelFour) {
         if (level["id"] == 3) EXPECT_TRUE(level["completed"].get<bool>());
         if (level["id"] == 4) EXPECT_TRUE(level["unlocked"].get<bool>());
     }
+}
+
+// The shipped content with one level-3 scene of the test's own: every folder links to the game's
+// own, and the scene file is the shipped one changed by `edit`.
+class Level3VariantTest : public Level3Test {
+protected:
+    void UseShippedContentWith(const std::function<void(Json&)>& edit) {
+        UseOwnContent();
+        const std::filesystem::path shipped = TESS_CONTENT_DIR, own = dir.Path() / "content";
+        for (const char* folder : {"assets", "prefabs", "sprites"})
+            std::filesystem::create_directory_symlink(shipped / folder, own / folder);
+        for (auto& entry : std::filesystem::directory_iterator(shipped / "scenes"))
+            if (entry.path().filename() != "Level3Scene.json")
+                std::filesystem::create_symlink(entry.path(), own / "scenes" / entry.path().filename());
+        std::ifstream in(shipped / "scenes" / "Level3Scene.json");
+        Json scene = Json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+        edit(scene["objects"][0]["components"][0]); // the level's manager
+        WriteContent("scenes/Level3Scene.json", scene.dump());
+    }
+    // A dialogue asset of the test's own, with the shipped greeting and no resolution.
+    void WriteDialogueWithoutResolution() {
+        std::ifstream in(std::filesystem::path(TESS_CONTENT_DIR) / "assets/level3/Level3Dialogue.json");
+        Json dialogue = Json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+        dialogue.erase("successLines");
+        WriteContent("own/Level3Dialogue.json", dialogue.dump());
+    }
+    // The one step by cards, then Next.
+    void AnswerByCards() {
+        if (Builder()->CurrentMode() == Level3SentenceBuilder::Mode::Voice) Builder()->OnModeSwitch();
+        for (const std::string& word : Builder()->CorrectAnswers())
+            Builder()->OnWordSelected(word);
+        TapOn(std::string(BUILDER) + "/Verify");
+        ASSERT_TRUE(PumpUntil([&] { return Builder()->IsNextMode(); }, std::chrono::seconds(30)));
+        TapOn(std::string(BUILDER) + "/Verify");
+    }
+    bool Level3Completed() {
+        auto progress = Json::parse(PlayerPrefs::GetString(ProgressManager::LevelsKey, "[]"));
+        for (auto& level : progress)
+            if (level["id"] == 3) return level["completed"].get<bool>();
+        return false;
+    }
+};
+
+TEST_F(Level3VariantTest, WithoutAGreetingTheKeyPersonOpensTheRecorderAtOnce) {
+    UseShippedContentWith([](Json& manager) { manager.erase("_dialogue"); });
+    OpenLevel();
+    TapPerson("XuYeye");
+    EXPECT_TRUE(Shown("Canvas/RecorderView"));
+    EXPECT_TRUE(Builder()->HasStep());
+    // Without a resolution either, the last step goes straight to the summary.
+    AnswerByCards();
+    EXPECT_TRUE(Shown("Canvas/SummaryPanel"));
+}
+
+TEST_F(Level3VariantTest, WithoutAResolutionTheSummaryFollowsTheLastStep) {
+    UseShippedContentWith([](Json& manager) { manager["_dialogue"] = "own/Level3Dialogue.json"; });
+    WriteDialogueWithoutResolution();
+    OpenLevel();
+    PlayGreeting();
+    AnswerByCards();
+    EXPECT_TRUE(Shown("Canvas/SummaryPanel"));
+    EXPECT_FALSE(Shown("Canvas/Dialogue/Panel"));
+}
+
+TEST_F(Level3VariantTest, WithoutASummaryTheLevelCompletesAndLevelFourOpens) {
+    UseShippedContentWith([](Json& manager) {
+        manager.erase("_summaryPanel");
+        manager["_dialogue"] = "own/Level3Dialogue.json";
+    });
+    WriteDialogueWithoutResolution();
+    OpenLevel();
+    PlayGreeting();
+    AnswerByCards();
+    ASSERT_TRUE(StepUntilScene("Level4Scene"));
+    EXPECT_TRUE(Level3Completed());
+}
+
+TEST_F(Level3Test, TheHomeButtonOpensTheMapOnce) {
+    OpenLevel();
+    TapOn("Canvas/TopOrnament/HomeButton");
+    TapOn("Canvas/TopOrnament/HomeButton");
+    ASSERT_TRUE(StepUntilScene("LevelSelectionScene"));
+    Scene* map = SceneManager::ActiveScene();
+    Frames(90);
+    EXPECT_EQ(SceneManager::ActiveScene(), map);
 }
 
 TEST_F(Level3Test, TheEvaluationRequestCarriesTheFixedPromptAndTheTranscript) {
@@ -310,10 +397,9 @@ TEST_F(Level3VoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
     ASSERT_TRUE(StepUntilScene("Level3Scene"));
     Frames(40);
     TapOn("Canvas/Street/People/XuYeye");
-    auto answer = [] {
-        DialogueLineView* view = Get<DialoguePanel>("Canvas/Dialogue")->CurrentLineView();
-        GameObject* choices = view ? view->gameObject().Find("Choices") : nullptr;
-        return choices && choices->ChildCount() > 0 ? choices->GetChild(0) : nullptr;
+    auto answer = []() -> GameObject* {
+        auto answers = testsupport::AnswerButtons(Get<DialoguePanel>("Canvas/Dialogue"));
+        return answers.empty() ? nullptr : &answers.front()->gameObject();
     };
     ASSERT_TRUE(PumpUntil([&] { return answer() != nullptr; }, std::chrono::seconds(30)));
     Tap(CentreOf(*answer()));

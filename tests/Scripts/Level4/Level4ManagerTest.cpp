@@ -14,6 +14,7 @@
 #include "engine/core/Json.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "tests/support/LevelPlay.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/SpeechSceneTest.h"
 
@@ -55,17 +56,7 @@ protected:
         return view ? view->CurrentTextZh() : "";
     }
     // The answer buttons of the line on show.
-    std::vector<Button*> ChoiceButtons() {
-        std::vector<Button*> out;
-        DialogueLineView* view = Dialogue()->CurrentLineView();
-        if (!view) return out;
-        if (GameObject* choices = view->gameObject().Find("Choices"))
-            for (size_t i = 0; i < choices->ChildCount(); ++i)
-                if (auto* b = choices->GetChild(i)->GetComponent<Button>();
-                    b && choices->GetChild(i)->activeSelf())
-                    out.push_back(b);
-        return out;
-    }
+    std::vector<Button*> ChoiceButtons() { return testsupport::AnswerButtons(Dialogue()); }
     bool DialogueRunning() { return Shown("Canvas/Dialogue") && Dialogue()->IsActive(); }
     AudioSource* Speech() { return GameManager::Instance()->gameObject().GetComponent<AudioSource>(); }
     void TapPerson(const std::string& name) { TapOn("Canvas/Square/People/" + name); }

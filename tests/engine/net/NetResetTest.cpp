@@ -42,4 +42,26 @@ TEST_F(NetResetTest, BaseWaitsForARequestInFlightToEnd) {
     EXPECT_EQ(TestReset::InFlight(), 0);
 }
 
+// A fixture whose fake server never answers: once the fixture and its server are gone, the
+// request has failed and its coroutine ended.
+struct SilentServerFixture : testsupport::EngineTest {
+    void TestBody() override {}
+    fakes::FakeHttpsServer server;
+    fakes::NetTestEnv env{{{"api.deepseek.com", server.Port()}}};
+};
+
+TEST(NetResetAfterFixture, RequestToASilentServerEndsWithTheFixture) {
+    bool ended = false;
+    Task<int> status;
+    {
+        SilentServerFixture fixture;
+        fixture.server.Handle([](fakes::FakeHttpExchange& ex) { ex.Silence(); });
+        status = Status(ended);
+        EXPECT_EQ(TestReset::InFlight(), 1);
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(status.IsCompleted());
+    EXPECT_EQ(TestReset::InFlight(), 0);
+}
+
 } // namespace

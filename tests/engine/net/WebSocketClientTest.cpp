@@ -265,6 +265,25 @@ TEST_F(WebSocketClientTest, RefusesCertificatesThatDoNotProveTheHost) {
     }
 }
 
+// Connections share one TLS context per trust set (loading the system's store at every connect
+// stalled a frame): a test CA trusted for one connection is not trusted for the next once it is
+// taken away, and is trusted again when it comes back.
+TEST_F(WebSocketClientTest, TheTrustOfEachConnectIsTheOneInForceThen) {
+    FakeWssServer server(CertKind::Good);
+    for (bool trusted : {true, false, true, true}) {
+        SCOPED_TRACE(trusted);
+        fakes::NetTestEnv env({{HOST, server.Port()}}, trusted);
+        WebSocketClient ws;
+        Task<void> t = ws.ConnectAsync(URL);
+        ASSERT_TRUE(Wait(t));
+        EXPECT_EQ(t.IsSucceeded(), trusted) << t.Message();
+        if (t.IsSucceeded()) {
+            Task<void> close = ws.CloseAsync(1000, "");
+            ASSERT_TRUE(Wait(close));
+        }
+    }
+}
+
 TEST_F(WebSocketClientTest, RefusesBadUrlsHeadersAndMisuse) {
     for (const char* url : {"ws://openspeech.bytedance.com/x", "https://openspeech.bytedance.com/x", "wss://",
                             "wss://user@host/x", "wss://host:99999/x", "wss://host/a b"}) {

@@ -1,0 +1,40 @@
+#pragma once
+// What the level tests and the whole-game test read and tap alike: the answers a dialogue offers
+// on its line on show, and a level's flags in the progress stored under a learner's key. For
+// tests that link the game (tessaryn_game).
+#include "Common/DialoguePanel.h"
+#include "Core/SettingsKeys.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
+#include "engine/settings/PlayerPrefs.h"
+#include "engine/ui/Button.h"
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// The answer buttons on show on the dialogue's current line, in order; empty while it offers none.
+inline std::vector<engine::Button*> AnswerButtons(DialoguePanel* dialogue) {
+    std::vector<engine::Button*> out;
+    DialogueLineView* view = dialogue ? dialogue->CurrentLineView() : nullptr;
+    engine::GameObject* choices = view ? view->gameObject().Find("Choices") : nullptr;
+    for (size_t i = 0; choices && i < choices->ChildCount(); ++i)
+        if (auto* b = choices->GetChild(i)->GetComponent<engine::Button>();
+            b && choices->GetChild(i)->activeInHierarchy())
+            out.push_back(b);
+    return out;
+}
+
+// A level's flag ("completed", "unlocked") in the progress stored under the learner's key (the
+// store's text: a list of {id, completed, unlocked}); false when the level or the text is absent.
+inline bool StoredLevelFlag(const std::string& nickname, int id, const char* flag) {
+    const std::string stored =
+        engine::PlayerPrefs::GetString(SettingsKeys::UserKey(nickname, SettingsKeys::LevelsKey), "");
+    for (auto& level : engine::Json::parse(stored.empty() ? "[]" : stored))
+        if (level["id"] == id) return level[flag].get<bool>();
+    return false;
+}
+
+} // namespace testsupport
