@@ -7,7 +7,10 @@
 // most 150 ms. Reports p50 and p95 of the game's own time ("own"), of that time less what the
 // same number of idle frames of the waiting step cost ("work": what the answer itself takes) and
 // of the wall time, with the frames stepped and the idle frame's cost. Headless, no drawing: the
-// scene benchmark times the drawing of a frame.
+// scene benchmark times the drawing of a frame. Read it as an upper bound: with a test program's
+// extra CA (added through the HTTPS client's context callback) the client loads the system's
+// trust store at each connect, some 25 ms of the LLM request; whether the game's own requests,
+// which add no CA, pay it each time is not measured here.
 #include "Core/GameManager.h"
 #include "Level3/Level3SentenceBuilder.h"
 

@@ -32,8 +32,12 @@ namespace {
 constexpr const char* NICKNAME = "小华 Hua";
 constexpr const char* NODES = "Canvas/Map/LevelNodes/";
 constexpr const char* L3_BUILDER = "Canvas/RecorderView/Builder";
-// Frames one run of the whole game may take (about 15 minutes of game time at 1/64 s).
-constexpr long FRAME_BUDGET = 60000;
+// Frames one run of the whole game may take, at 1/64 s: with the services about 3,500 are
+// played (the fakes answer in real time, so a few more may pass); without them about 2,600, on
+// the game clock alone, so a wait that ran to a 20 s speech guard (1,280 frames) instead of
+// ending at its refusal takes the run past its budget.
+constexpr long FRAME_BUDGET_WITH_SERVICES = 6000;
+constexpr long FRAME_BUDGET_WITHOUT = 3500;
 
 class WholeGameTest : public testsupport::VoiceSceneTest {
 protected:
@@ -353,7 +357,8 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PlayLevel4());
         ASSERT_NO_FATAL_FAILURE(PlayReview(withServices));
         ExpectMapAllDone();
-        EXPECT_LT(Time::frameCount(), FRAME_BUDGET) << "the run took too many frames";
+        const long budget = withServices ? FRAME_BUDGET_WITH_SERVICES : FRAME_BUDGET_WITHOUT;
+        EXPECT_LT(Time::frameCount(), budget) << "a wait took far longer than its answer";
     }
 };
 
