@@ -161,16 +161,23 @@ protected:
 
     void Pick(const std::string& category, const std::string& style, size_t row, const std::string& colour) {
         Frames(1, STEP);
+        // A pick rebuilds the cards: find the one card, then tap it (the list's others may be gone).
+        GameObject* styleCard = nullptr;
         for (auto* card :
              Find(std::string(dressuptest::PANEL) + "Options")->GetComponentsInChildren<DressOptionCard>())
-            if (card->CategoryKey() == category && card->StyleKey() == style) TapButton(&card->gameObject());
+            if (card->CategoryKey() == category && card->StyleKey() == style) styleCard = &card->gameObject();
+        ASSERT_NE(styleCard, nullptr) << category << "/" << style;
+        TapButton(styleCard);
         Frames(1, STEP);
         std::vector<GameObject*> rows;
         for (GameObject* c : Find(std::string(dressuptest::PANEL) + "Options")->Children())
             if (c->activeSelf()) rows.push_back(c);
         ASSERT_LT(row, rows.size());
+        GameObject* colourCard = nullptr;
         for (auto* card : rows[row]->GetComponentsInChildren<ColorOptionCard>())
-            if (card->ColorKey() == colour) TapButton(&card->gameObject());
+            if (card->ColorKey() == colour) colourCard = &card->gameObject();
+        ASSERT_NE(colourCard, nullptr) << colour;
+        TapButton(colourCard);
     }
     void PlayLevel2() {
         const std::string panel = dressuptest::PANEL;
