@@ -9,7 +9,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (pcm.size() > size) __builtin_trap(); // the data chunk is a part of the input
     auto chunks = VolcengineProtocol::ChunkPcmAudio(pcm, 200);
     size_t total = 0;
-    for (auto& c : chunks) total += c.size();
+    for (auto& c : chunks)
+        total += c.size();
     if (total != pcm.size()) __builtin_trap();
     return 0;
 }

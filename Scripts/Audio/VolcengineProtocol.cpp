@@ -17,7 +17,9 @@ uint32_t ReadUInt32BE(std::span<const uint8_t> b, size_t offset) {
     return (uint32_t{b[offset]} << 24) | (uint32_t{b[offset + 1]} << 16) | (uint32_t{b[offset + 2]} << 8) |
            uint32_t{b[offset + 3]};
 }
-int32_t ReadInt32BE(std::span<const uint8_t> b, size_t offset) { return static_cast<int32_t>(ReadUInt32BE(b, offset)); }
+int32_t ReadInt32BE(std::span<const uint8_t> b, size_t offset) {
+    return static_cast<int32_t>(ReadUInt32BE(b, offset));
+}
 uint32_t ReadUInt32LE(std::span<const uint8_t> b, size_t offset) {
     return uint32_t{b[offset]} | (uint32_t{b[offset + 1]} << 8) | (uint32_t{b[offset + 2]} << 16) |
            (uint32_t{b[offset + 3]} << 24);
@@ -33,19 +35,21 @@ std::string DecodeUtf8(std::span<const uint8_t> bytes) {
 
 } // namespace
 
-VolcengineProtocol::Bytes VolcengineProtocol::BuildHeader(int messageType, int messageTypeFlags, int serialization,
-                                                          int compression) {
+VolcengineProtocol::Bytes VolcengineProtocol::BuildHeader(int messageType, int messageTypeFlags,
+                                                          int serialization, int compression) {
     return {static_cast<uint8_t>((PROTOCOL_VERSION << 4) | HEADER_SIZE_UNITS),
             static_cast<uint8_t>((messageType << 4) | messageTypeFlags),
             static_cast<uint8_t>((serialization << 4) | compression), 0x00};
 }
 
-VolcengineProtocol::Bytes VolcengineProtocol::BuildFrame(const Bytes& header, std::span<const uint8_t> payload) {
+VolcengineProtocol::Bytes VolcengineProtocol::BuildFrame(const Bytes& header,
+                                                         std::span<const uint8_t> payload) {
     Bytes compressed = engine::Gzip::Compress(payload);
     Bytes frame(header.size() + 4 + compressed.size());
     std::copy(header.begin(), header.end(), frame.begin());
     WriteUInt32BE(frame, header.size(), static_cast<uint32_t>(compressed.size()));
-    std::copy(compressed.begin(), compressed.end(), frame.begin() + static_cast<std::ptrdiff_t>(header.size() + 4));
+    std::copy(compressed.begin(), compressed.end(),
+              frame.begin() + static_cast<std::ptrdiff_t>(header.size() + 4));
     return frame;
 }
 
@@ -54,8 +58,10 @@ VolcengineProtocol::Bytes VolcengineProtocol::BuildFullClientRequestFrame(std::s
     return BuildFrame(header, {reinterpret_cast<const uint8_t*>(jsonPayload.data()), jsonPayload.size()});
 }
 
-VolcengineProtocol::Bytes VolcengineProtocol::BuildAudioRequestFrame(std::span<const uint8_t> pcmAudio, bool isFinal) {
-    auto header = BuildHeader(MESSAGE_TYPE_AUDIO_ONLY_REQUEST, isFinal ? 0b0010 : 0, SERIALIZATION_NONE, COMPRESSION_GZIP);
+VolcengineProtocol::Bytes VolcengineProtocol::BuildAudioRequestFrame(std::span<const uint8_t> pcmAudio,
+                                                                     bool isFinal) {
+    auto header = BuildHeader(MESSAGE_TYPE_AUDIO_ONLY_REQUEST, isFinal ? 0b0010 : 0, SERIALIZATION_NONE,
+                              COMPRESSION_GZIP);
     return BuildFrame(header, pcmAudio);
 }
 

@@ -52,7 +52,8 @@ public:
     // Parses the `length` bytes of data from `offset` as one server packet. Throws
     // std::out_of_range when the window leaves the buffer, VolcengineProtocolError when a gzip
     // payload does not inflate.
-    static VolcengineServerPacket ParseServerPacket(std::span<const uint8_t> data, int32_t offset, int32_t length);
+    static VolcengineServerPacket ParseServerPacket(std::span<const uint8_t> data, int32_t offset,
+                                                    int32_t length);
 
     // The first text value after the first "result" member, unescaped; empty when there is none.
     static std::string ExtractTranscript(std::string_view json);

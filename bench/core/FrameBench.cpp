@@ -21,11 +21,13 @@ void BM_FrameWith2000Components(benchmark::State& state) {
         auto* group = engine::GameObject::Create("Group" + std::to_string(i));
         for (int j = 0; j < 10; ++j) {
             auto* item = engine::GameObject::Create("Item" + std::to_string(j), group);
-            for (int k = 0; k < 10; ++k) item->AddComponent<Spinner>();
+            for (int k = 0; k < 10; ++k)
+                item->AddComponent<Spinner>();
         }
     }
     engine::Application::Step(1.0f / 60); // Start runs once
-    for (auto _ : state) engine::Application::Step(1.0f / 60);
+    for (auto _ : state)
+        engine::Application::Step(1.0f / 60);
     engine::Application::ResetForTests();
 }
 BENCHMARK(BM_FrameWith2000Components)->Unit(benchmark::kMicrosecond);

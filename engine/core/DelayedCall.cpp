@@ -44,7 +44,9 @@ void DelayedCall::Cancel() {
     if (state_) state_->done = true;
 }
 
-bool DelayedCall::IsPending() const { return state_ && !state_->done && !ownerGone(*state_); }
+bool DelayedCall::IsPending() const {
+    return state_ && !state_->done && !ownerGone(*state_);
+}
 
 void TickDelayedCalls() {
     auto snapshot = calls();
@@ -66,7 +68,8 @@ void TickDelayedCalls() {
 }
 
 void ClearDelayedCalls() {
-    for (auto& s : calls()) s->done = true;
+    for (auto& s : calls())
+        s->done = true;
     calls().clear();
 }
 

@@ -58,20 +58,24 @@ void GameObject::SetActive(bool active) {
     activeSelf_ = active;
     bool now = activeInHierarchy();
     if (!Lifecycle::InRunningScene(this)) return;
-    if (!was && now) Lifecycle::Activate(this);
-    else if (was && !now) Lifecycle::Deactivate(this);
+    if (!was && now)
+        Lifecycle::Activate(this);
+    else if (was && !now)
+        Lifecycle::Deactivate(this);
 }
 
 Scene* GameObject::scene() const {
     const GameObject* root = this;
-    while (root->parent_) root = root->parent_;
+    while (root->parent_)
+        root = root->parent_;
     return root->scene_;
 }
 
 std::vector<GameObject*> GameObject::Children() const {
     std::vector<GameObject*> out;
     out.reserve(children_.size());
-    for (auto& c : children_) out.push_back(c.get());
+    for (auto& c : children_)
+        out.push_back(c.get());
     return out;
 }
 
@@ -131,8 +135,10 @@ void GameObject::SetParent(GameObject* newParent) {
     }
 
     bool now = Lifecycle::InRunningScene(this) && activeInHierarchy();
-    if (!was && now) Lifecycle::Activate(this);
-    else if (was && !now) Lifecycle::Deactivate(this);
+    if (!was && now)
+        Lifecycle::Activate(this);
+    else if (was && !now)
+        Lifecycle::Deactivate(this);
 }
 
 GameObject* GameObject::Find(std::string_view path) const {
@@ -156,7 +162,8 @@ GameObject* GameObject::Find(std::string_view path) const {
 
 std::string GameObject::Path() const {
     std::string path = name_;
-    for (const GameObject* go = parent_; go; go = go->parent_) path = go->name_ + "/" + path;
+    for (const GameObject* go = parent_; go; go = go->parent_)
+        path = go->name_ + "/" + path;
     return path;
 }
 
@@ -174,7 +181,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 void GameObject::DontDestroyOnLoad() {
     if (parent_) {
-        Log::Warning("[GameObject] DontDestroyOnLoad only moves root objects; '" + name_ + "' stays with its parent");
+        Log::Warning("[GameObject] DontDestroyOnLoad only moves root objects; '" + name_ +
+                     "' stays with its parent");
         return;
     }
     Scene* persistent = SceneManager::PersistentScene();
@@ -189,7 +197,8 @@ void GameObject::MarkTreeDead(GameObject* object) {
         c->MarkDead();
     }
     object->MarkDead();
-    for (auto& child : object->children_) MarkTreeDead(child.get());
+    for (auto& child : object->children_)
+        MarkTreeDead(child.get());
 }
 
 void GameObject::Destroy(GameObject* object) {
@@ -236,17 +245,23 @@ GameObject* GameObject::FindByName(std::string_view name) {
 
 // ---- Component members that need the object ----
 
-const std::string& Component::name() const { return gameObject_->name(); }
+const std::string& Component::name() const {
+    return gameObject_->name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
     if (!IsAlive() || !Lifecycle::InRunningScene(gameObject_) || !gameObject_->activeInHierarchy()) return;
-    if (enabled) Lifecycle::EnableComponent(this);
-    else Lifecycle::DisableComponent(this);
+    if (enabled)
+        Lifecycle::EnableComponent(this);
+    else
+        Lifecycle::DisableComponent(this);
 }
 
-bool Component::isActiveAndEnabled() const { return IsAlive() && enabled_ && gameObject_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return IsAlive() && enabled_ && gameObject_->activeInHierarchy();
+}
 
 Coroutine Component::StartCoroutine(Routine routine) {
     if (!IsAlive() || !gameObject_->activeInHierarchy()) {
@@ -256,7 +271,9 @@ Coroutine Component::StartCoroutine(Routine routine) {
     return detail::StartRoutine(this, std::move(routine));
 }
 
-void Component::StopAllCoroutines() { detail::StopRoutinesOf(this); }
+void Component::StopAllCoroutines() {
+    detail::StopRoutinesOf(this);
+}
 
 DelayedCall Component::CallLater(float seconds, std::function<void()> fn) const {
     return DelayedCall::After(seconds, std::move(fn), this);

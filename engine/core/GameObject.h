@@ -125,7 +125,8 @@ template <class T> std::vector<T*> GameObject::GetComponents() const {
 template <class F> void GameObject::VisitTree(F&& fn, bool includeInactive) {
     if (!IsAlive() || (!includeInactive && !activeSelf_)) return;
     if (!fn(this)) return;
-    for (size_t i = 0; i < children_.size(); ++i) children_[i]->VisitTree(fn, includeInactive);
+    for (size_t i = 0; i < children_.size(); ++i)
+        children_[i]->VisitTree(fn, includeInactive);
 }
 
 template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
@@ -133,7 +134,8 @@ template <class T> std::vector<T*> GameObject::GetComponentsInChildren(bool incl
     if (!includeInactive && !activeInHierarchy()) return out;
     const_cast<GameObject*>(this)->VisitTree(
         [&](GameObject* go) {
-            for (auto* t : go->GetComponents<T>()) out.push_back(t);
+            for (auto* t : go->GetComponents<T>())
+                out.push_back(t);
             return true;
         },
         includeInactive);
@@ -164,13 +166,17 @@ template <class T> T* GameObject::FindObjectOfType(bool includeInactive) {
     return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
     return gameObject_->GetComponentInChildren<T>(includeInactive);
 }
 template <class T> std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
     return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
 
 } // namespace engine

@@ -24,7 +24,9 @@ std::vector<Component*>& Lifecycle::PendingStarts() {
     return pending;
 }
 
-bool Lifecycle::InRunningScene(const GameObject* obj) { return obj && obj->scene() != nullptr; }
+bool Lifecycle::InRunningScene(const GameObject* obj) {
+    return obj && obj->scene() != nullptr;
+}
 
 void Lifecycle::EnableComponent(Component* c) {
     if (c->onEnabled_) return;
@@ -97,7 +99,8 @@ template <class F> void forEachActiveComponent(F&& fn) {
         for (GameObject* root : s->RootObjects())
             root->VisitTree(
                 [&](GameObject* go) {
-                    for (auto& c : go->Components()) fn(c.get());
+                    for (auto& c : go->Components())
+                        fn(c.get());
                     return true;
                 },
                 false);
@@ -128,8 +131,12 @@ void Lifecycle::RunUpdates() {
     list.clear();
 }
 
-void Lifecycle::QueueDestroy(GameObject* obj) { destroyQueue().push_back(obj); }
-void Lifecycle::QueueDestroy(Component* c) { destroyQueue().push_back(c); }
+void Lifecycle::QueueDestroy(GameObject* obj) {
+    destroyQueue().push_back(obj);
+}
+void Lifecycle::QueueDestroy(Component* c) {
+    destroyQueue().push_back(c);
+}
 
 void Lifecycle::NotifyDestroyed(GameObject* obj) {
     // Destroyed objects read as dead, so walk the tree directly rather than through VisitTree.
@@ -140,7 +147,8 @@ void Lifecycle::NotifyDestroyed(GameObject* obj) {
             c->OnDestroy();
         }
     }
-    for (size_t i = 0; i < obj->children_.size(); ++i) NotifyDestroyed(obj->children_[i].get());
+    for (size_t i = 0; i < obj->children_.size(); ++i)
+        NotifyDestroyed(obj->children_[i].get());
 }
 
 namespace {
@@ -173,7 +181,8 @@ void Lifecycle::FlushDestroyed() {
                 c->OnDestroy();
             }
             auto& list = owner->components_;
-            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }), list.end());
+            list.erase(std::remove_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; }),
+                       list.end());
         }
         std::vector<GameObject*> tops;
         for (auto& d : batch)
@@ -181,7 +190,8 @@ void Lifecycle::FlushDestroyed() {
                 GameObject* go = *po;
                 if (!go->parent() || !underQueuedObject(go->parent(), batch)) tops.push_back(go);
             }
-        for (GameObject* go : tops) NotifyDestroyed(go);
+        for (GameObject* go : tops)
+            NotifyDestroyed(go);
         for (GameObject* go : tops) {
             if (GameObject* parent = go->parent_) {
                 auto& list = parent->children_;

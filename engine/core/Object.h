@@ -35,8 +35,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) { Reset(target); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     void Reset(T* target = nullptr) {
         target_ = target;

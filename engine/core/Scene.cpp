@@ -33,7 +33,8 @@ State& state() {
 // Runs OnDisable/OnDestroy for every object of the scene, then frees it.
 void unload(std::unique_ptr<Scene>& scene) {
     if (!scene) return;
-    for (auto* root : scene->RootObjects()) GameObject::Destroy(root);
+    for (auto* root : scene->RootObjects())
+        GameObject::Destroy(root);
     Lifecycle::FlushDestroyed();
     scene.reset();
 }
@@ -44,7 +45,8 @@ bool SceneManager::Install(std::unique_ptr<Scene> scene, std::vector<std::unique
     auto& s = state();
     unload(s.active);
     s.active = std::move(scene);
-    for (auto& r : roots) s.active->AddRoot(std::move(r));
+    for (auto& r : roots)
+        s.active->AddRoot(std::move(r));
     // Creation callbacks of the whole scene run before any Start (Starts run next frame).
     for (auto* root : s.active->RootObjects())
         if (root->IsAlive() && root->activeSelf()) Lifecycle::Activate(root);
@@ -101,7 +103,9 @@ std::unique_ptr<GameObject> Scene::TakeRoot(GameObject* root) {
     return owned;
 }
 
-Scene* SceneManager::ActiveScene() { return state().active.get(); }
+Scene* SceneManager::ActiveScene() {
+    return state().active.get();
+}
 
 Scene* SceneManager::PersistentScene() {
     auto& s = state();
@@ -109,7 +113,9 @@ Scene* SceneManager::PersistentScene() {
     return s.persistent.get();
 }
 
-void SceneManager::LoadScene(const std::string& name) { LoadSceneAsync(name); }
+void SceneManager::LoadScene(const std::string& name) {
+    LoadSceneAsync(name);
+}
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
     auto op = std::make_shared<AsyncOperation>();

@@ -40,11 +40,23 @@ Table<AssetType>& assets() {
 }
 } // namespace
 
-bool TypeRegistry::Add(ComponentType type) { return components().Add(std::move(type)); }
-bool TypeRegistry::Add(AssetType type) { return assets().Add(std::move(type)); }
-const ComponentType* TypeRegistry::FindComponent(std::string_view name) { return components().Find(name); }
-const ComponentType* TypeRegistry::FindComponent(std::type_index type) { return components().Find(type); }
-const AssetType* TypeRegistry::FindAsset(std::string_view name) { return assets().Find(name); }
-const AssetType* TypeRegistry::FindAsset(std::type_index type) { return assets().Find(type); }
+bool TypeRegistry::Add(ComponentType type) {
+    return components().Add(std::move(type));
+}
+bool TypeRegistry::Add(AssetType type) {
+    return assets().Add(std::move(type));
+}
+const ComponentType* TypeRegistry::FindComponent(std::string_view name) {
+    return components().Find(name);
+}
+const ComponentType* TypeRegistry::FindComponent(std::type_index type) {
+    return components().Find(type);
+}
+const AssetType* TypeRegistry::FindAsset(std::string_view name) {
+    return assets().Find(name);
+}
+const AssetType* TypeRegistry::FindAsset(std::type_index type) {
+    return assets().Find(type);
+}
 
 } // namespace engine

@@ -36,8 +36,8 @@ void Image::SetNativeSize() {
 }
 
 Rect Image::DrawRect(const Rect& rect) const {
-    if (!preserveAspect || IsSliced() || !sprite || sprite->width() <= 0 || sprite->height() <= 0 || rect.width <= 0 ||
-        rect.height <= 0)
+    if (!preserveAspect || IsSliced() || !sprite || sprite->width() <= 0 || sprite->height() <= 0 ||
+        rect.width <= 0 || rect.height <= 0)
         return rect;
     float spriteAspect = static_cast<float>(sprite->width()) / static_cast<float>(sprite->height());
     float rectAspect = rect.width / rect.height;

@@ -158,8 +158,9 @@ void GridLayoutGroup::Arrange() {
         int row = static_cast<int>(i) / columns;
         rt->SetAnchors({0, 1}, {0, 1});
         rt->sizeDelta = cellSize;
-        rt->anchoredPosition = {padding.left + column * (cellSize.x + spacing.x) + rt->pivot.x * cellSize.x,
-                                -(padding.top + row * (cellSize.y + spacing.y) + (1 - rt->pivot.y) * cellSize.y)};
+        rt->anchoredPosition = {
+            padding.left + column * (cellSize.x + spacing.x) + rt->pivot.x * cellSize.x,
+            -(padding.top + row * (cellSize.y + spacing.y) + (1 - rt->pivot.y) * cellSize.y)};
     }
 }
 

@@ -4,8 +4,8 @@
 #include "Common/DeepSeekChatTestUI.h"
 
 #include "engine/core/Json.h"
-#include "tests/support/ScreenTestSupport.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,8 @@ uint32_t ReadBE(const std::vector<uint8_t>& b, size_t at) {
     return (uint32_t{b[at]} << 24) | (uint32_t{b[at + 1]} << 16) | (uint32_t{b[at + 2]} << 8) | b[at + 3];
 }
 void PutBE(std::vector<uint8_t>& b, uint32_t v) {
-    for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<uint8_t>(v >> shift));
+    for (int shift : {24, 16, 8, 0})
+        b.push_back(static_cast<uint8_t>(v >> shift));
 }
 std::vector<uint8_t> Packet(uint8_t b1, uint8_t b2, uint32_t word, const std::vector<uint8_t>& payload) {
     std::vector<uint8_t> p{0x11, b1, b2, 0x00};
@@ -28,8 +29,8 @@ std::string JsonEscape(const std::string& s) {
 }
 
 // Checks one client frame's header and size field and returns its inflated payload.
-std::vector<uint8_t> Unframe(const FakeWsMessage& m, const std::vector<uint8_t>& header, std::vector<std::string>& problems,
-                             const std::string& what) {
+std::vector<uint8_t> Unframe(const FakeWsMessage& m, const std::vector<uint8_t>& header,
+                             std::vector<std::string>& problems, const std::string& what) {
     if (!m.binary) problems.push_back(what + ": not a binary message");
     if (m.data.size() < 8) {
         problems.push_back(what + ": shorter than 8 bytes");
@@ -37,7 +38,8 @@ std::vector<uint8_t> Unframe(const FakeWsMessage& m, const std::vector<uint8_t>&
     }
     if (!std::equal(header.begin(), header.end(), m.data.begin()))
         problems.push_back(what + ": unexpected header bytes");
-    if (ReadBE(m.data, 4) != m.data.size() - 8) problems.push_back(what + ": size field is not the payload size");
+    if (ReadBE(m.data, 4) != m.data.size() - 8)
+        problems.push_back(what + ": size field is not the payload size");
     auto inflated = engine::Gzip::Decompress(std::span(m.data).subspan(8));
     if (!inflated) {
         problems.push_back(what + ": payload is not gzip");
@@ -95,8 +97,8 @@ void FakeAsrService::Serve(FakeWssSession& session) {
             return finish();
         }
         bool last = frame->data.size() > 1 && frame->data[1] == 0x22;
-        auto pcm = Unframe(*frame, {0x11, static_cast<uint8_t>(last ? 0x22 : 0x20), 0x01, 0x00}, seen.problems,
-                           "audio frame " + std::to_string(seen.chunkSizes.size()));
+        auto pcm = Unframe(*frame, {0x11, static_cast<uint8_t>(last ? 0x22 : 0x20), 0x01, 0x00},
+                           seen.problems, "audio frame " + std::to_string(seen.chunkSizes.size()));
         seen.chunkSizes.push_back(pcm.size());
         if (last) break;
     }
@@ -108,7 +110,8 @@ void FakeAsrService::Serve(FakeWssSession& session) {
             std::string body = "{\"result\":{\"text\":\"" + JsonEscape(reply.text) + "\"}}";
             auto gz = engine::Gzip::Compress(std::vector<uint8_t>(body.begin(), body.end()));
             uint8_t b1 = reply.final ? 0x93 : 0x91;
-            session.SendBinary(Packet(b1, 0x11, static_cast<uint32_t>(reply.final ? -sequence : sequence), gz));
+            session.SendBinary(
+                Packet(b1, 0x11, static_cast<uint32_t>(reply.final ? -sequence : sequence), gz));
             break;
         }
         case AsrReply::Kind::NotJson: {
@@ -121,8 +124,12 @@ void FakeAsrService::Serve(FakeWssSession& session) {
             session.SendBinary(Packet(0xF0, 0x00, static_cast<uint32_t>(reply.code), msg));
             break;
         }
-        case AsrReply::Kind::Close: session.Close(1000, ""); break;
-        case AsrReply::Kind::Silence: session.Silence(); break;
+        case AsrReply::Kind::Close:
+            session.Close(1000, "");
+            break;
+        case AsrReply::Kind::Silence:
+            session.Silence();
+            break;
         }
         ++sequence;
     }

@@ -9,12 +9,16 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes Str(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes Str(std::string_view s) {
+    return Bytes(s.begin(), s.end());
+}
 void PutBE(Bytes& b, uint32_t v) {
-    for (int shift : {24, 16, 8, 0}) b.push_back(static_cast<uint8_t>(v >> shift));
+    for (int shift : {24, 16, 8, 0})
+        b.push_back(static_cast<uint8_t>(v >> shift));
 }
 void PutLE(Bytes& b, uint32_t v) {
-    for (int shift : {0, 8, 16, 24}) b.push_back(static_cast<uint8_t>(v >> shift));
+    for (int shift : {0, 8, 16, 24})
+        b.push_back(static_cast<uint8_t>(v >> shift));
 }
 // A server packet: header bytes 1 and 2, then sequence/code, size and payload as given.
 Bytes Packet(uint8_t b1, uint8_t b2, uint32_t word1, uint32_t size, const Bytes& payload) {
@@ -36,7 +40,9 @@ TEST(VolcengineFrames, HeadersSizesAndGzipPayloads) {
     };
     Bytes pcm(6400, 0x7F);
     const Case cases[] = {
-        {VolcengineProtocol::BuildFullClientRequestFrame(R"({"user":"林"})"), {0x11, 0x10, 0x11, 0x00}, Str(R"({"user":"林"})")},
+        {VolcengineProtocol::BuildFullClientRequestFrame(R"({"user":"林"})"),
+         {0x11, 0x10, 0x11, 0x00},
+         Str(R"({"user":"林"})")},
         {VolcengineProtocol::BuildAudioRequestFrame(pcm, false), {0x11, 0x20, 0x01, 0x00}, pcm},
         {VolcengineProtocol::BuildAudioRequestFrame(pcm, true), {0x11, 0x22, 0x01, 0x00}, pcm},
         {VolcengineProtocol::BuildAudioRequestFrame({}, true), {0x11, 0x22, 0x01, 0x00}, {}},
@@ -44,7 +50,8 @@ TEST(VolcengineFrames, HeadersSizesAndGzipPayloads) {
     for (auto& c : cases) {
         ASSERT_GE(c.frame.size(), 8u);
         EXPECT_EQ(Bytes(c.frame.begin(), c.frame.begin() + 4), c.header);
-        uint32_t size = (uint32_t{c.frame[4]} << 24) | (uint32_t{c.frame[5]} << 16) | (uint32_t{c.frame[6]} << 8) | c.frame[7];
+        uint32_t size = (uint32_t{c.frame[4]} << 24) | (uint32_t{c.frame[5]} << 16) |
+                        (uint32_t{c.frame[6]} << 8) | c.frame[7];
         EXPECT_EQ(size, c.frame.size() - 8);
         auto inflated = engine::Gzip::Decompress(std::span(c.frame).subspan(8));
         ASSERT_TRUE(inflated);
@@ -65,26 +72,73 @@ TEST(VolcengineParse, ResponseFlagsSequenceAndPayloads) {
     Bytes json = Str(R"({"result":{"text":"你好"}})");
     Bytes gz = engine::Gzip::Compress(json);
     const Case cases[] = {
-        {"12 bytes, size 0, 0x93", Packet(0x93, 0x11, 7, 0, {}), VolcenginePacketType::Response, true, 7, {}, std::nullopt},
-        {"flags 0001", Packet(0x91, 0x00, 1, 0, {}), VolcenginePacketType::Response, false, 1, {}, std::nullopt},
-        {"flags 0010", Packet(0x92, 0x00, 1, 0, {}), VolcenginePacketType::Response, true, 1, {}, std::nullopt},
-        {"flags 0100", Packet(0x94, 0x00, 1, 0, {}), VolcenginePacketType::Response, false, 1, {}, std::nullopt},
-        {"negative sequence", Packet(0x90, 0x00, 0xFFFFFFFE, 0, {}), VolcenginePacketType::Response, false, -2, {}, std::nullopt},
-        {"json uncompressed", Packet(0x90, 0x10, 2, static_cast<uint32_t>(json.size()), json), VolcenginePacketType::Response,
-         false, 2, json, std::string(json.begin(), json.end())},
-        {"raw gzip", Packet(0x90, 0x01, 3, static_cast<uint32_t>(gz.size()), gz), VolcenginePacketType::Response, false, 3,
-         json, std::nullopt},
-        {"json gzip", Packet(0x92, 0x11, 4, static_cast<uint32_t>(gz.size()), gz), VolcenginePacketType::Response, true, 4,
-         json, std::string(json.begin(), json.end())},
-        {"size beyond the bytes present", Packet(0x90, 0x00, 5, 100, Str("abc")), VolcenginePacketType::Response, false, 5,
-         Str("abc"), std::nullopt},
-        {"size 0x7FFFFFFF", Packet(0x90, 0x00, 5, 0x7FFFFFFF, Str("ab")), VolcenginePacketType::Response, false, 5,
-         Str("ab"), std::nullopt},
-        {"size 0xFFFFFFFF (negative)", Packet(0x90, 0x10, 5, 0xFFFFFFFF, Str("ab")), VolcenginePacketType::Response, false,
-         5, {}, std::nullopt},
-        {"4-byte response", Bytes{0x11, 0x90, 0x00, 0x00}, VolcenginePacketType::Unknown, false, 0, {}, std::nullopt},
+        {"12 bytes, size 0, 0x93",
+         Packet(0x93, 0x11, 7, 0, {}),
+         VolcenginePacketType::Response,
+         true,
+         7,
+         {},
+         std::nullopt},
+        {"flags 0001",
+         Packet(0x91, 0x00, 1, 0, {}),
+         VolcenginePacketType::Response,
+         false,
+         1,
+         {},
+         std::nullopt},
+        {"flags 0010",
+         Packet(0x92, 0x00, 1, 0, {}),
+         VolcenginePacketType::Response,
+         true,
+         1,
+         {},
+         std::nullopt},
+        {"flags 0100",
+         Packet(0x94, 0x00, 1, 0, {}),
+         VolcenginePacketType::Response,
+         false,
+         1,
+         {},
+         std::nullopt},
+        {"negative sequence",
+         Packet(0x90, 0x00, 0xFFFFFFFE, 0, {}),
+         VolcenginePacketType::Response,
+         false,
+         -2,
+         {},
+         std::nullopt},
+        {"json uncompressed", Packet(0x90, 0x10, 2, static_cast<uint32_t>(json.size()), json),
+         VolcenginePacketType::Response, false, 2, json, std::string(json.begin(), json.end())},
+        {"raw gzip", Packet(0x90, 0x01, 3, static_cast<uint32_t>(gz.size()), gz),
+         VolcenginePacketType::Response, false, 3, json, std::nullopt},
+        {"json gzip", Packet(0x92, 0x11, 4, static_cast<uint32_t>(gz.size()), gz),
+         VolcenginePacketType::Response, true, 4, json, std::string(json.begin(), json.end())},
+        {"size beyond the bytes present", Packet(0x90, 0x00, 5, 100, Str("abc")),
+         VolcenginePacketType::Response, false, 5, Str("abc"), std::nullopt},
+        {"size 0x7FFFFFFF", Packet(0x90, 0x00, 5, 0x7FFFFFFF, Str("ab")), VolcenginePacketType::Response,
+         false, 5, Str("ab"), std::nullopt},
+        {"size 0xFFFFFFFF (negative)",
+         Packet(0x90, 0x10, 5, 0xFFFFFFFF, Str("ab")),
+         VolcenginePacketType::Response,
+         false,
+         5,
+         {},
+         std::nullopt},
+        {"4-byte response",
+         Bytes{0x11, 0x90, 0x00, 0x00},
+         VolcenginePacketType::Unknown,
+         false,
+         0,
+         {},
+         std::nullopt},
         {"empty", Bytes{}, VolcenginePacketType::Unknown, false, 0, {}, std::nullopt},
-        {"other type", Packet(0xB0, 0x00, 1, 0, {}), VolcenginePacketType::Unknown, false, 0, {}, std::nullopt},
+        {"other type",
+         Packet(0xB0, 0x00, 1, 0, {}),
+         VolcenginePacketType::Unknown,
+         false,
+         0,
+         {},
+         std::nullopt},
     };
     for (auto& c : cases) {
         auto p = Parse(c.packet);
@@ -109,7 +163,8 @@ TEST(VolcengineParse, ErrorPackets) {
     const Case cases[] = {
         {"11 bytes", elevenBytes, 0, "Unknown server error"},
         {"12 bytes, size 0", Packet(0xF0, 0x00, 45000001, 0, {}), 45000001, ""},
-        {"message", Packet(0xF0, 0x11, 45000002, static_cast<uint32_t>(msg.size()), msg), 45000002, "quota exceeded 配额"},
+        {"message", Packet(0xF0, 0x11, 45000002, static_cast<uint32_t>(msg.size()), msg), 45000002,
+         "quota exceeded 配额"},
         {"size past the end", Packet(0xF0, 0x00, 3, 50, msg), 3, ""},
         {"size 0xFFFFFFFF", Packet(0xF0, 0x00, 3, 0xFFFFFFFF, msg), 3, ""},
         {"size 0x7FFFFFFF", Packet(0xF0, 0x00, 3, 0x7FFFFFFF, msg), 3, ""},
@@ -131,13 +186,15 @@ TEST(VolcengineParse, WindowsAndBadPayloads) {
     EXPECT_EQ(p.sequence, 9);
 
     for (auto [offset, length] : {std::pair{0, 15}, {15, 0}, {-1, 2}, {2, -1}, {0x7FFFFFFF, 0x7FFFFFFF}})
-        EXPECT_THROW(VolcengineProtocol::ParseServerPacket(buffer, offset, length), std::out_of_range) << offset;
+        EXPECT_THROW(VolcengineProtocol::ParseServerPacket(buffer, offset, length), std::out_of_range)
+            << offset;
     EXPECT_EQ(VolcengineProtocol::ParseServerPacket({}, 0, 0).type, VolcenginePacketType::Unknown);
 
     EXPECT_THROW(Parse(Packet(0x90, 0x01, 1, 3, Str("bad"))), VolcengineProtocolError);
     // A small gzip stream that inflates past the cap is refused, not allocated.
     Bytes bomb = engine::Gzip::Compress(Bytes(engine::Gzip::MAX_DECOMPRESSED_BYTES + 1, 0));
-    EXPECT_THROW(Parse(Packet(0x90, 0x01, 1, static_cast<uint32_t>(bomb.size()), bomb)), VolcengineProtocolError);
+    EXPECT_THROW(Parse(Packet(0x90, 0x01, 1, static_cast<uint32_t>(bomb.size()), bomb)),
+                 VolcengineProtocolError);
 }
 
 TEST(VolcengineTranscript, FindsTheFirstTextAfterResult) {
@@ -157,10 +214,12 @@ TEST(VolcengineTranscript, FindsTheFirstTextAfterResult) {
         {R"({"result":{"text":"ends in escape\"})", ""},
         {"", ""},
     };
-    for (auto& c : cases) EXPECT_EQ(VolcengineProtocol::ExtractTranscript(c.json), c.transcript) << c.json;
+    for (auto& c : cases)
+        EXPECT_EQ(VolcengineProtocol::ExtractTranscript(c.json), c.transcript) << c.json;
 }
 
-Bytes Wav(const std::vector<std::pair<std::string, Bytes>>& chunks, std::optional<uint32_t> dataSizeOverride = {}) {
+Bytes Wav(const std::vector<std::pair<std::string, Bytes>>& chunks,
+          std::optional<uint32_t> dataSizeOverride = {}) {
     Bytes w = Str("RIFF");
     PutLE(w, 0);
     auto wave = Str("WAVE");
@@ -198,7 +257,8 @@ TEST(VolcengineWav, WalksChunksToTheData) {
         {"short", Bytes{'R', 'I', 'F', 'F'}, Bytes{'R', 'I', 'F', 'F'}},
         {"case-sensitive id", Wav({{"DATA", pcm}}), Wav({{"DATA", pcm}})},
     };
-    for (auto& c : cases) EXPECT_EQ(VolcengineProtocol::ExtractPcmFromWav(c.input), c.expected) << c.name;
+    for (auto& c : cases)
+        EXPECT_EQ(VolcengineProtocol::ExtractPcmFromWav(c.input), c.expected) << c.name;
 }
 
 TEST(VolcengineChunks, CutsPcmIntoDurations) {
@@ -208,12 +268,13 @@ TEST(VolcengineChunks, CutsPcmIntoDurations) {
         std::vector<size_t> sizes;
     };
     const Case cases[] = {
-        {6401, 200, {6400, 1}}, {12800, 200, {6400, 6400}}, {0, 200, {0}}, {3, 0, {1, 1, 1}}, {2, -5, {1, 1}},
-        {10, 0x7FFFFFFF, {10}},
+        {6401, 200, {6400, 1}}, {12800, 200, {6400, 6400}}, {0, 200, {0}}, {3, 0, {1, 1, 1}},
+        {2, -5, {1, 1}},        {10, 0x7FFFFFFF, {10}},
     };
     for (auto& c : cases) {
         Bytes pcm(c.bytes);
-        for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<uint8_t>(i);
+        for (size_t i = 0; i < pcm.size(); ++i)
+            pcm[i] = static_cast<uint8_t>(i);
         auto chunks = VolcengineProtocol::ChunkPcmAudio(pcm, c.ms);
         std::vector<size_t> sizes;
         Bytes joined;

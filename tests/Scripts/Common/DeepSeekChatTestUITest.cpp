@@ -1,16 +1,16 @@
 // The chat test screen in its own scene file, against a loopback fake of the LLM service over
 // real TLS: sending, the reply in the history, token counts, presets, failures, cancel and the
 // cuts of the history and the log.
-#include "Common/DeepSeekChatManager.h"
 #include "Common/DeepSeekChatTestUI.h"
+#include "Common/DeepSeekChatManager.h"
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "tests/engine/ui/UiTest.h"
 #include "tests/fakes/FakeHttpsServer.h"
 #include "tests/fakes/Gate.h"
 #include "tests/fakes/NetTestEnv.h"
 #include "tests/support/ScreenTestSupport.h"
-#include "tests/engine/ui/UiTest.h"
 
 #include <gtest/gtest.h>
 

@@ -30,12 +30,14 @@ struct Record {
 TEST(JsonMapper, WritesFieldsInDeclarationOrderWithoutWhitespace) {
     Record r;
     r.list = {1, 2};
-    EXPECT_EQ(JsonUtility::ToJson(r),
-              R"({"id":7,"flag":false,"ratio":0.1,"created":0,"text":"默认","list":[1,2],"inner":{"tag":"t"},"mood":1})");
+    EXPECT_EQ(
+        JsonUtility::ToJson(r),
+        R"({"id":7,"flag":false,"ratio":0.1,"created":0,"text":"默认","list":[1,2],"inner":{"tag":"t"},"mood":1})");
 }
 
 TEST(JsonMapper, ReadsPresentKeysAndKeepsDefaultsForTheRest) {
-    auto r = JsonUtility::FromJson<Record>(R"({"flag": true, "created": 4102444800123, "inner": {}, "extra": [1]})");
+    auto r = JsonUtility::FromJson<Record>(
+        R"({"flag": true, "created": 4102444800123, "inner": {}, "extra": [1]})");
     EXPECT_EQ(r.id, 7);
     EXPECT_TRUE(r.flag);
     EXPECT_EQ(r.created, 4102444800123LL); // past 32 bits
@@ -109,7 +111,8 @@ TEST(TextHelpers, TrimAndBlankUseTheWholeUnicodeWhiteSpaceSet) {
         {"", ""},
         {" \u3000 ", ""},
     };
-    for (auto& c : cases) EXPECT_EQ(Text::Trim(c.in), c.trimmed) << c.in;
+    for (auto& c : cases)
+        EXPECT_EQ(Text::Trim(c.in), c.trimmed) << c.in;
     EXPECT_TRUE(Text::IsBlank(""));
     EXPECT_TRUE(Text::IsBlank("\u3000\u00A0 \t"));
     EXPECT_FALSE(Text::IsBlank(" 。 "));
@@ -125,12 +128,13 @@ TEST(TextHelpers, InvalidUtf8GivesOneReplacementCharacterPerBadByte) {
         {"\xF8\x80\x80", U"\uFFFD\uFFFD\uFFFD"},
         {"a\xF5\x80\x80\x80", U"a\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"\xFF\xBF\xBF", U"\uFFFD\uFFFD\uFFFD"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},         // overlong
-        {"\xE4\xBD", U"\uFFFD\uFFFD"},          // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                     // overlong
+        {"\xE4\xBD", U"\uFFFD\uFFFD"},                     // cut short
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
         {"\xE4\xBD\xA0\xF0\x9F\x98\x80", U"你😀"},
     };
-    for (auto& c : cases) EXPECT_EQ(Text::ToUtf32(c.in), c.out) << c.in;
+    for (auto& c : cases)
+        EXPECT_EQ(Text::ToUtf32(c.in), c.out) << c.in;
 }
 
 TEST(TextHelpers, LengthsAndIndicesAreInUtf16CodeUnits) {
@@ -139,9 +143,19 @@ TEST(TextHelpers, LengthsAndIndicesAreInUtf16CodeUnits) {
         size_t units;
     };
     const Case cases[] = {
-        {"", 0}, {"abc", 3}, {"你好", 2}, {"nǐ hǎo", 6}, {"lǜ", 2}, {"她穿___的衬衫。", 9}, {"😀", 2}, {"a\xFF" "b", 3},
+        {"", 0},
+        {"abc", 3},
+        {"你好", 2},
+        {"nǐ hǎo", 6},
+        {"lǜ", 2},
+        {"她穿___的衬衫。", 9},
+        {"😀", 2},
+        {"a\xFF"
+         "b",
+         3},
     };
-    for (auto& c : cases) EXPECT_EQ(Text::Utf16Length(c.text), c.units) << c.text;
+    for (auto& c : cases)
+        EXPECT_EQ(Text::Utf16Length(c.text), c.units) << c.text;
     EXPECT_EQ(Text::Utf16Substring("nǐ hǎo", 3, 3), "hǎo");
     EXPECT_EQ(Text::Utf16Substring("她穿蓝色", 2), "蓝色");
     EXPECT_EQ(Text::Utf16Substring("abc", 5), "");

@@ -69,11 +69,11 @@ TEST_F(LifecycleTest, LoadedSceneRunsEveryCreationCallbackBeforeAnyStart) {
     ASSERT_TRUE(SceneManager::LoadSceneFromJson(TWO_OBJECT_SCENE));
     auto created = Take();
     // B's disabled component wakes but is not enabled; the inactive child gets nothing yet.
-    EXPECT_EQ(created, (std::vector<std::string>{"A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable", "B.Awake",
-                                                  "B2.Awake", "B2.OnEnable"}));
+    EXPECT_EQ(created, (std::vector<std::string>{"A.Awake", "A.OnEnable", "A1.Awake", "A1.OnEnable",
+                                                 "B.Awake", "B2.Awake", "B2.OnEnable"}));
     Frames(1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"A.Start", "A1.Start", "B2.Start", "A.Update", "A1.Update",
-                                                 "B2.Update"}));
+                                                "B2.Update"}));
     Frames(1);
     EXPECT_EQ(Take(), (std::vector<std::string>{"A.Update", "A1.Update", "B2.Update"}));
 
@@ -81,7 +81,8 @@ TEST_F(LifecycleTest, LoadedSceneRunsEveryCreationCallbackBeforeAnyStart) {
     SceneManager::ActiveScene()->FindRoot("A")->Find("Hidden")->SetActive(true);
     EXPECT_EQ(Take(), (std::vector<std::string>{"Hidden.Awake", "Hidden.OnEnable"}));
     Frames(1);
-    EXPECT_EQ(Take(), (std::vector<std::string>{"Hidden.Start", "A.Update", "A1.Update", "Hidden.Update", "B2.Update"}));
+    EXPECT_EQ(Take(), (std::vector<std::string>{"Hidden.Start", "A.Update", "A1.Update", "Hidden.Update",
+                                                "B2.Update"}));
 }
 
 TEST_F(LifecycleTest, RuntimeComponentIsCreatedAtOnceAndStartsBeforeItsFirstUpdate) {
@@ -122,7 +123,8 @@ TEST_F(LifecycleTest, DeactivationAndDestructionCallbacks) {
 }
 
 TEST_F(LifecycleTest, DuplicateSingletonDestroysItsOwnObjectAndGetsNoFurtherCallbacks) {
-    const char* scene = R"({"name": "Map", "objects": [{"name": "Manager", "components": [{"type": "Singleton"}]}]})";
+    const char* scene =
+        R"({"name": "Map", "objects": [{"name": "Manager", "components": [{"type": "Singleton"}]}]})";
     ASSERT_TRUE(SceneManager::LoadSceneFromJson(scene));
     Singleton* first = Singleton::instance.Get();
     ASSERT_NE(first, nullptr);
