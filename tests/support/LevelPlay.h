@@ -1,9 +1,10 @@
 #pragma once
 // What the level tests and the whole-game test read and tap alike: the answers a dialogue offers
-// on its line on show, and a level's flags in the progress stored under a learner's key. For
-// tests that link the game (tessaryn_game).
+// on its line on show, the word card that shows a character, and a level's flags in the progress
+// stored under a learner's key. For tests that link the game (tessaryn_game).
 #include "Common/DialoguePanel.h"
 #include "Core/SettingsKeys.h"
+#include "Level1/WordCardUI.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
@@ -25,6 +26,13 @@ inline std::vector<engine::Button*> AnswerButtons(DialoguePanel* dialogue) {
             b && choices->GetChild(i)->activeInHierarchy())
             out.push_back(b);
     return out;
+}
+
+// The card of `cards` that shows the character; nullptr when none does.
+inline WordCardUI* CardShowing(const std::vector<WordCardUI*>& cards, const std::string& character) {
+    for (WordCardUI* c : cards)
+        if (c->Character() == character) return c;
+    return nullptr;
 }
 
 // A level's flag ("completed", "unlocked") in the progress stored under the learner's key (the

@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "tests/support/GameSceneTest.h"
+#include "tests/support/LevelPlay.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/WidgetStateReset.h"
 
@@ -160,9 +161,7 @@ protected:
         return builder;
     }
     WordCardUI* CardFor(const std::string& character) const {
-        for (WordCardUI* c : builder->Cards())
-            if (c->Character() == character) return c;
-        return nullptr;
+        return testsupport::CardShowing(builder->Cards(), character);
     }
     // A tap on the face of the card showing the character.
     void TapCard(const std::string& character) {

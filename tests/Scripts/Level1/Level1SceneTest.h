@@ -11,6 +11,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
+#include "tests/support/LevelPlay.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SpeechSceneTest.h"
 #include "tests/support/WidgetStateReset.h"
@@ -90,9 +91,7 @@ protected:
         return guide && guide->gameObject().activeInHierarchy() && guide->IsValid();
     }
     WordCardUI* CardFor(const std::string& character) const {
-        for (WordCardUI* c : builder->Cards())
-            if (c->Character() == character) return c;
-        return nullptr;
+        return testsupport::CardShowing(builder->Cards(), character);
     }
     void TapCard(const std::string& character) {
         WordCardUI* card = CardFor(character);

@@ -6,6 +6,7 @@
 #include "Level3/Level3SentenceBuilder.h"
 
 #include "engine/core/Random.h"
+#include "tests/support/LevelPlay.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/VoiceSceneTest.h"
 #include "tests/support/WidgetStateReset.h"
@@ -117,9 +118,7 @@ protected:
 
     static std::string P(const std::string& child) { return std::string(B) + "/" + child; }
     WordCardUI* CardFor(const std::string& character) const {
-        for (WordCardUI* c : builder->Cards())
-            if (c->Character() == character) return c;
-        return nullptr;
+        return testsupport::CardShowing(builder->Cards(), character);
     }
     void TapCard(const std::string& character) {
         WordCardUI* card = CardFor(character);
