@@ -3,6 +3,7 @@
 // voice through the loopback speech service, or a reading's own clip at pitch 1), closing by a
 // click beside the card, and the way back to the map.
 #include "Audio/TtsRouter.h"
+#include "Audio/VolcengineTtsManager.h"
 #include "Common/LocalAudioPlayer.h"
 #include "Core/GameManager.h"
 #include "Result/VocabCard.h"
@@ -173,6 +174,9 @@ TEST_F(VocabReviewSceneTest, SoundButtonsSpeakWithTheDefaultVoiceAndClipsPlayAtP
     ASSERT_EQ(spoken.size(), 2u);
     EXPECT_EQ(spoken[0].first, "zhǎng");
     EXPECT_EQ(spoken[1].first, "她的头发很长。");
+    // A blank speaker: the client's configured default voice.
+    for (auto& [text, voice] : spoken)
+        EXPECT_EQ(voice, VolcengineTtsManager::DEFAULT_SPEAKER) << text;
     EXPECT_TRUE(Detail()->activeSelf()) << "a press on the card keeps it open";
 
     // A reading with a clip of its own plays it, at pitch 1, and asks for no speech.
