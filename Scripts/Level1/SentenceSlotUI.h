@@ -39,7 +39,6 @@ public:
     void SetCorrect();
     void SetIncorrect();
     void SetUnderlineWidth(float width);
-    void ResetSlotImage() {}
 
     bool IsFilled() const { return filled_; }
     const std::string& Character() const { return character_; }

@@ -14,14 +14,6 @@ using namespace engine;
 TESS_COMPONENT(Level3NPC);
 
 namespace {
-GameObject* DirectChild(const GameObject& parent, std::string_view name) {
-    for (size_t i = 0; i < parent.ChildCount(); ++i) {
-        GameObject* child = parent.GetChild(i);
-        if (child->IsAlive() && child->name() == name) return child;
-    }
-    return nullptr;
-}
-
 // Code-added click handlers go; the scene's own stay. The id is copied now, so a later change of
 // the person's id reaches taps only through a new set-up.
 void ReportOnClick(Button& button, const Object* owner, const std::string& id,
@@ -39,15 +31,15 @@ void Level3NPC::OnEnable() {
 
 void Level3NPC::FindParts() {
     if (!_bubbleImage) {
-        if (GameObject* bubble = DirectChild(gameObject(), "Bubble")) {
+        if (GameObject* bubble = gameObject().Find("Bubble")) {
             _bubbleImage.Reset(bubble->GetComponent<Image>());
-            if (GameObject* zh = DirectChild(*bubble, "BubbleTextChar"))
+            if (GameObject* zh = bubble->Find("BubbleTextChar"))
                 _bubbleTextChar.Reset(zh->GetComponent<Label>());
-            if (GameObject* en = DirectChild(*bubble, "BubbleTextEng"))
+            if (GameObject* en = bubble->Find("BubbleTextEng"))
                 _bubbleTextEngRef.Reset(en->GetComponent<Label>());
         }
     }
-    if (!_bubbleClick) _bubbleClick.Reset(DirectChild(gameObject(), "BubbleClick"));
+    if (!_bubbleClick) _bubbleClick.Reset(gameObject().Find("BubbleClick"));
     Image* figure = gameObject().GetOrAddComponent<Image>();
     figure->raycastTarget = true;
     figure->preserveAspect = true;

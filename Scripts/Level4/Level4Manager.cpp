@@ -21,11 +21,8 @@ GameObject* ParentOf(Label* label) {
     return label ? label->gameObject().parent() : nullptr;
 }
 template <class T> T* ChildComponent(Button& button, const char* name) {
-    for (size_t i = 0; i < button.gameObject().ChildCount(); ++i) {
-        GameObject* child = button.gameObject().GetChild(i);
-        if (child->IsAlive() && child->name() == name) return child->GetComponent<T>();
-    }
-    return nullptr;
+    GameObject* child = button.gameObject().Find(name);
+    return child ? child->GetComponent<T>() : nullptr;
 }
 void ApplyEntry(Button* button, const MapSelectionBtnData& entry) {
     if (!button) return;

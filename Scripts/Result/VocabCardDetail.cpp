@@ -37,20 +37,9 @@ void DestroyChildren(GameObject& parent) {
         GameObject::Destroy(parent.GetChild(i));
 }
 
-Button* DirectButton(GameObject& parent, const char* name) {
-    for (size_t i = 0; i < parent.ChildCount(); ++i) {
-        GameObject* child = parent.GetChild(i);
-        if (child->IsAlive() && child->name() == name) return child->GetComponent<Button>();
-    }
-    return nullptr;
-}
-
-Label* DirectLabel(GameObject& parent, const char* name) {
-    for (size_t i = 0; i < parent.ChildCount(); ++i) {
-        GameObject* child = parent.GetChild(i);
-        if (child->IsAlive() && child->name() == name) return child->GetComponent<Label>();
-    }
-    return nullptr;
+template <class T> T* ChildComponent(GameObject& parent, const char* name) {
+    GameObject* child = parent.Find(name);
+    return child ? child->GetComponent<T>() : nullptr;
 }
 
 // The panel's labels by their objects' names, anywhere below it; a later one replaces an earlier.
@@ -99,8 +88,8 @@ void VocabCardDetail::ShowReadings(const VocabEntry& entry, std::string& missing
         GameObject* chip = Instantiate(*_pinyinPanelPrefab, container);
         chip->SetActive(true);
 
-        Button* speak = DirectButton(*chip, "PinyinSpeakBtn");
-        if (Label* text = DirectLabel(*chip, "PinyinText")) {
+        Button* speak = ChildComponent<Button>(*chip, "PinyinSpeakBtn");
+        if (Label* text = ChildComponent<Label>(*chip, "PinyinText")) {
             text->SetText(reading.text);
             FitWidth(*text);
             float buttonWidth = 0;
@@ -172,7 +161,7 @@ void VocabCardDetail::ShowUses(const VocabEntry& entry, std::string& missing) {
         set("SentenceExamPinyin", use.sentencePinyin, false);
         set("SentenceExamText", use.sentenceCn, false);
         set("SentenceExamEng", use.sentenceEn, false);
-        if (Button* speak = DirectButton(*panel, "SentenceSpeakBtn")) {
+        if (Button* speak = ChildComponent<Button>(*panel, "SentenceSpeakBtn")) {
             speak->onClick.RemoveAllListeners();
             std::string sentence = use.sentenceCn;
             speak->onClick.AddListener(this, [sentence] { Speak(sentence); });

@@ -51,18 +51,8 @@ constexpr float DT = 1.0f / 60;
 constexpr const char* BUILDER = "Canvas/RecorderView/Builder";
 constexpr const char* SAID = "她穿蓝色的衬衫和红色的短裙。她的头发又长又黑。";
 
-GameObject* Find(const std::string& path) {
-    const auto slash = path.find('/');
-    for (Scene* scene : {SceneManager::ActiveScene(), SceneManager::PersistentScene()}) {
-        GameObject* root = scene ? scene->FindRoot(path.substr(0, slash)) : nullptr;
-        if (!root) continue;
-        if (slash == std::string::npos) return root;
-        if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
-    }
-    return nullptr;
-}
 bool Shown(const std::string& path) {
-    GameObject* go = Find(path);
+    GameObject* go = GameObject::FindByPath(path);
     return go && go->activeInHierarchy();
 }
 // Queues a tap in the middle of the element for the next frame; false when it is missing.
@@ -87,7 +77,7 @@ bool StepUntil(const std::function<bool()>& done,
     return true;
 }
 GameObject* FirstAnswer() {
-    GameObject* content = Find("Canvas/Dialogue/Panel/Chat/Content");
+    GameObject* content = GameObject::FindByPath("Canvas/Dialogue/Panel/Chat/Content");
     GameObject* last = nullptr;
     for (size_t i = 0; content && i < content->ChildCount(); ++i)
         if (content->GetChild(i)->activeSelf()) last = content->GetChild(i);
@@ -119,11 +109,11 @@ std::string OpenTheStep() {
     GameManager::Instance()->GoToLevel(3);
     if (!StepUntil([] { return SceneManager::ActiveScene()->name() == "Level3Scene"; })) return "no level 3";
     Application::StepFrames(40, DT);
-    if (!QueueTap(Find("Canvas/Street/People/XuYeye"))) return "no Grandpa Xu";
+    if (!QueueTap(GameObject::FindByPath("Canvas/Street/People/XuYeye"))) return "no Grandpa Xu";
     if (!StepUntil([] { return FirstAnswer() != nullptr; })) return "no answer to pick";
     QueueTap(FirstAnswer());
     if (!StepUntil([] { return Shown("Canvas/RecorderView"); })) return "no recorder view";
-    auto* builder = Find(BUILDER)->GetComponent<Level3SentenceBuilder>();
+    auto* builder = GameObject::FindByPath(BUILDER)->GetComponent<Level3SentenceBuilder>();
     if (builder->CurrentMode() != Level3SentenceBuilder::Mode::Voice) return "not in Voice mode";
     return "";
 }
@@ -163,7 +153,8 @@ void BM_SecondPressToVerdict(benchmark::State& state) {
     Screen::SetSize(1280, 720);
     AudioSystem::Restart();
     std::string failure = OpenTheStep();
-    auto* builder = failure.empty() ? Find(BUILDER)->GetComponent<Level3SentenceBuilder>() : nullptr;
+    auto* builder =
+        failure.empty() ? GameObject::FindByPath(BUILDER)->GetComponent<Level3SentenceBuilder>() : nullptr;
     const std::string mic = std::string(BUILDER) + "/Mic";
     const std::string feedback = std::string(BUILDER) + "/Feedback";
 
@@ -172,7 +163,7 @@ void BM_SecondPressToVerdict(benchmark::State& state) {
     for (auto _ : state) {
         if (!failure.empty()) break;
         // The first press and a tenth of a second of speech (the disk driver runs in real time).
-        QueueTap(Find(mic));
+        QueueTap(GameObject::FindByPath(mic));
         if (!StepUntil([&] { return builder->IsRecording(); })) {
             failure = "the microphone did not start";
             break;
@@ -181,7 +172,7 @@ void BM_SecondPressToVerdict(benchmark::State& state) {
         StepUntil([&] { return !devices.empty() && Microphone::GetPosition(devices.front()) >= 1600; });
 
         // The second press: timed until the frame that shows the verdict.
-        QueueTap(Find(mic));
+        QueueTap(GameObject::FindByPath(mic));
         double inFrames = 0;
         int frames = 0;
         const auto pressed = Clock::now();
@@ -205,7 +196,7 @@ void BM_SecondPressToVerdict(benchmark::State& state) {
         state.SetIterationTime(inFrames / 1000);
 
         // The learner confirms; the builder goes idle on the same step.
-        QueueTap(Find(feedback + "/Ok"));
+        QueueTap(GameObject::FindByPath(feedback + "/Ok"));
         if (!StepUntil([&] { return !Shown(feedback) && !builder->IsRecording(); })) {
             failure = "the verdict did not close";
             break;

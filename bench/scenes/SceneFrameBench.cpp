@@ -58,22 +58,11 @@ struct SceneRun {
     int frames = FRAMES;    // a longer run for a level whose interaction takes longer
 };
 
-GameObject* Find(const std::string& path) {
-    const auto slash = path.find('/');
-    for (Scene* scene : {SceneManager::ActiveScene(), SceneManager::PersistentScene()}) {
-        GameObject* root = scene ? scene->FindRoot(path.substr(0, slash)) : nullptr;
-        if (!root) continue;
-        if (slash == std::string::npos) return root;
-        if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
-    }
-    return nullptr;
-}
-
 // A press and release in the middle of an element, as one frame's input.
 Step Tap(int frame, const std::string& path) {
     return {frame,
             [path] {
-                GameObject* go = Find(path);
+                GameObject* go = GameObject::FindByPath(path);
                 auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
                 if (!rt) return false;
                 auto c = rt->WorldCorners();
@@ -90,7 +79,7 @@ Step Tap(int frame, const std::string& path) {
 Step TapChild(int frame, const std::string& path, size_t index, const std::string& childPath) {
     return {frame,
             [=] {
-                GameObject* parent = Find(path);
+                GameObject* parent = GameObject::FindByPath(path);
                 if (!parent || index >= parent->ChildCount()) return false;
                 GameObject* child = parent->GetChild(index);
                 GameObject* go = childPath.empty() ? child : child->Find(childPath);
@@ -110,7 +99,7 @@ Step TapChild(int frame, const std::string& path, size_t index, const std::strin
 Step Drag(int frame, const std::string& path, float dy) {
     return {frame,
             [path, dy] {
-                GameObject* go = Find(path);
+                GameObject* go = GameObject::FindByPath(path);
                 auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
                 if (!rt) return false;
                 auto c = rt->WorldCorners();
@@ -128,7 +117,7 @@ Step Drag(int frame, const std::string& path, float dy) {
 Step TapCard(int frame, size_t panel, const std::string& row, size_t card) {
     return {frame,
             [=] {
-                GameObject* panels = Find("Canvas/DressUp/Panel/Options");
+                GameObject* panels = GameObject::FindByPath("Canvas/DressUp/Panel/Options");
                 if (!panels || panel >= panels->ChildCount()) return false;
                 GameObject* cards = panels->GetChild(panel)->Find(row);
                 if (!cards || card >= cards->ChildCount()) return false;
@@ -145,7 +134,7 @@ Step TapCard(int frame, size_t panel, const std::string& row, size_t card) {
 Step Scroll(int frame, const std::string& path, float lines) {
     return {frame,
             [path, lines] {
-                GameObject* go = Find(path);
+                GameObject* go = GameObject::FindByPath(path);
                 auto* rt = go ? go->GetComponent<RectTransform>() : nullptr;
                 if (!rt) return false;
                 auto c = rt->WorldCorners();
@@ -171,7 +160,7 @@ Step TapAt(int frame, Vector2 point) {
 Step Shown(int frame, const std::string& path, bool shown = true) {
     return {frame,
             [path, shown] {
-                GameObject* go = Find(path);
+                GameObject* go = GameObject::FindByPath(path);
                 return (go && go->activeInHierarchy()) == shown;
             },
             std::string(shown ? "not shown: " : "still shown: ") + path};
@@ -182,7 +171,7 @@ Step Shown(int frame, const std::string& path, bool shown = true) {
 Step ScrolledTo(int frame, const std::string& path, float normalized) {
     return {frame,
             [path, normalized] {
-                GameObject* go = Find(path);
+                GameObject* go = GameObject::FindByPath(path);
                 auto* scroll = go ? go->GetComponent<ScrollRect>() : nullptr;
                 return scroll && std::abs(scroll->verticalNormalizedPosition() - normalized) < 0.1f;
             },

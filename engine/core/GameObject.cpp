@@ -229,6 +229,17 @@ std::vector<GameObject*> GameObject::AllRoots() {
     return roots;
 }
 
+GameObject* GameObject::FindByPath(std::string_view path) {
+    const auto slash = path.find('/');
+    const std::string_view rootName = path.substr(0, slash);
+    for (auto* root : AllRoots()) {
+        if (root->name_ != rootName) continue;
+        if (slash == std::string_view::npos) return root;
+        if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
+    }
+    return nullptr;
+}
+
 GameObject* GameObject::FindByName(std::string_view name) {
     GameObject* found = nullptr;
     for (auto* root : AllRoots()) {

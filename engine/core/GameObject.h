@@ -73,6 +73,9 @@ public:
 
     // Scene-wide lookups over the active scene and the persistent one.
     static GameObject* FindByName(std::string_view name); // active objects only
+    // "Root/Child/Grandchild" from a root of the active or the persistent scene, inactive objects
+    // included; nullptr when nothing is there.
+    static GameObject* FindByPath(std::string_view path);
     template <class T> static T* FindObjectOfType(bool includeInactive = false);
 
     // Visits this object and its descendants in pre-order; return false from fn to skip a subtree.

@@ -57,18 +57,7 @@ protected:
     }
 
     // An object by its path from a root of the active scene or of the persistent one.
-    static engine::GameObject* Find(const std::string& path) {
-        auto slash = path.find('/');
-        std::string root = path.substr(0, slash);
-        for (engine::Scene* scene :
-             {engine::SceneManager::ActiveScene(), engine::SceneManager::PersistentScene()}) {
-            engine::GameObject* go = scene ? scene->FindRoot(root) : nullptr;
-            if (!go) continue;
-            if (slash == std::string::npos) return go;
-            if (auto* found = go->Find(path.substr(slash + 1))) return found;
-        }
-        return nullptr;
-    }
+    static engine::GameObject* Find(const std::string& path) { return engine::GameObject::FindByPath(path); }
     template <class T> static T* Get(const std::string& path) {
         engine::GameObject* go = Find(path);
         return go ? go->GetComponent<T>() : nullptr;

@@ -5,7 +5,10 @@
 // answers every request with a real 1.5 s MP3 tone, and a private cache for the clip files.
 // Link tess_fakes. Secrets never reach a log line, whatever the test did. The texts the game asked
 // to have spoken are read back from the fake's requests (SpokenTexts).
+#include "engine/core/Content.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "tests/fakes/FakeHttpsServer.h"
 #include "tests/fakes/FakeTtsService.h"
 #include "tests/fakes/NetTestEnv.h"
@@ -64,6 +67,32 @@ protected:
     }
     void ServeTone() {
         server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
+    }
+    // One object of a shipped scene's canvas (e.g. "Level2Scene", "DressUp") in a scene of its own
+    // on a 1280 x 720 canvas, its first component's fields merged with `fields`; with or without
+    // the map's game manager and its speech client. Runs one frame.
+    bool LoadShippedPart(const std::string& sceneName, const std::string& childName, bool withManager,
+                         const engine::Json& fields = engine::Json::object()) {
+        using engine::Json;
+        Json shipped = Json::parse(engine::Content::ReadText("scenes/" + sceneName + ".json").value_or("{}"));
+        Json part;
+        for (auto& child : shipped["objects"][1]["children"])
+            if (child["name"] == childName) part = child;
+        for (auto& [key, value] : fields.items())
+            part["components"][0][key] = value;
+        Json objects = Json::array();
+        if (withManager)
+            objects.push_back(Json::parse(R"({"name": "GameManager", "components": [{"type": "GameManager"},
+                {"type": "VolcengineTtsManager", "_apiKey": {"env": "TESSARYN_TTS_API_KEY"}}]})"));
+        objects.push_back({{"name", "Canvas"},
+                           {"components", Json::array({{{"type", "Canvas"},
+                                                        {"referenceResolution", {1280, 720}},
+                                                        {"matchWidthOrHeight", 0.5}}})},
+                           {"children", Json::array({part})}});
+        const bool loaded = engine::SceneManager::LoadSceneFromJson(
+            Json{{"name", childName + "Test"}, {"objects", objects}}.dump());
+        Frames(1, STEP);
+        return loaded;
     }
     // Steps frames of STEP with real time between them (the fake answers on its own thread)
     // until done() holds; false after `realLimit` of wall time.

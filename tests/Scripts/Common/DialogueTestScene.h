@@ -49,24 +49,7 @@ protected:
 
     // The shipped panel; `panelFields` are merged into its DialoguePanel component.
     DialoguePanel* LoadPanel(bool withManager = true, const Json& panelFields = Json::object()) {
-        Json level = Json::parse(Content::ReadText("scenes/Level2Scene.json").value_or("{}"));
-        Json dialogue;
-        for (auto& child : level["objects"][1]["children"])
-            if (child["name"] == "Dialogue") dialogue = child;
-        for (auto& [key, value] : panelFields.items())
-            dialogue["components"][0][key] = value;
-        Json objects = Json::array();
-        if (withManager)
-            objects.push_back(Json::parse(R"({"name": "GameManager", "components": [{"type": "GameManager"},
-                {"type": "VolcengineTtsManager", "_apiKey": {"env": "TESSARYN_TTS_API_KEY"}}]})"));
-        objects.push_back({{"name", "Canvas"},
-                           {"components", Json::array({{{"type", "Canvas"},
-                                                        {"referenceResolution", {1280, 720}},
-                                                        {"matchWidthOrHeight", 0.5}}})},
-                           {"children", Json::array({dialogue})}});
-        Json scene = {{"name", "DialogueTest"}, {"objects", objects}};
-        EXPECT_TRUE(SceneManager::LoadSceneFromJson(scene.dump()));
-        Frames(1, STEP);
+        EXPECT_TRUE(LoadShippedPart("Level2Scene", "Dialogue", withManager, panelFields));
         auto* panel = Get<DialoguePanel>("Canvas/Dialogue");
         EXPECT_NE(panel, nullptr);
         panel->OnChoice.Add([this](DialogueChoice c, int step) {

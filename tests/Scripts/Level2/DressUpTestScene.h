@@ -22,24 +22,7 @@ class DressUpSceneTest : public testsupport::SpeechSceneTest {
 protected:
     // `fields` are merged into the DressUpController component.
     DressUpController* LoadDressUp(bool withManager = true, const Json& fields = Json::object()) {
-        Json level = Json::parse(Content::ReadText("scenes/Level2Scene.json").value_or("{}"));
-        Json dressUp;
-        for (auto& child : level["objects"][1]["children"])
-            if (child["name"] == "DressUp") dressUp = child;
-        for (auto& [key, value] : fields.items())
-            dressUp["components"][0][key] = value;
-        Json objects = Json::array();
-        if (withManager)
-            objects.push_back(Json::parse(R"({"name": "GameManager", "components": [{"type": "GameManager"},
-                {"type": "VolcengineTtsManager", "_apiKey": {"env": "TESSARYN_TTS_API_KEY"}}]})"));
-        objects.push_back({{"name", "Canvas"},
-                           {"components", Json::array({{{"type", "Canvas"},
-                                                        {"referenceResolution", {1280, 720}},
-                                                        {"matchWidthOrHeight", 0.5}}})},
-                           {"children", Json::array({dressUp})}});
-        Json scene = {{"name", "DressUpTest"}, {"objects", objects}};
-        EXPECT_TRUE(SceneManager::LoadSceneFromJson(scene.dump()));
-        Frames(1, STEP);
+        EXPECT_TRUE(LoadShippedPart("Level2Scene", "DressUp", withManager, fields));
         auto* controller = Get<DressUpController>("Canvas/DressUp");
         EXPECT_NE(controller, nullptr);
         return controller;

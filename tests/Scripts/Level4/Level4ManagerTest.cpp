@@ -190,7 +190,6 @@ TEST_F(Level4Test, TheSquareItsDialoguesTheWayBackAndTheSummary) {
     ASSERT_EQ(words->ChildCount(), 2u);
     screentest::Screenshot("level4_summary");
     // The summary covers the square: its people take no taps.
-    Manager()->gameObject(); // (the manager stays)
     TapPerson("WangNainai");
     EXPECT_EQ(ActiveNpc(), "lin_ayi");
 
