@@ -6,13 +6,31 @@
 #include <cstdlib>
 
 namespace engine {
+namespace {
+// The place of every part is built from its parent's, so a long place (an object named with a
+// megabyte of text) copied into each of its thousands of parts cost time in proportion to the
+// product. Its start (the file) and its end (the nearest parts) say where a problem is.
+constexpr size_t WHERE_HEAD = 96, WHERE_TAIL = 192;
+
+std::string Shortened(std::string where) {
+    if (where.size() <= WHERE_HEAD + WHERE_TAIL + 8) return where;
+    auto isContinuation = [&](size_t i) { return (static_cast<unsigned char>(where[i]) & 0xC0) == 0x80; };
+    size_t head = WHERE_HEAD, tail = where.size() - WHERE_TAIL;
+    while (head > 0 && isContinuation(head))
+        --head;
+    while (tail < where.size() && isContinuation(tail))
+        ++tail;
+    return where.substr(0, head) + "…" + where.substr(tail);
+}
+} // namespace
 
 ReadContext::ReadContext(std::string where, Mode mode)
-    : where_(std::move(where)), mode_(mode), problems_(std::make_shared<std::vector<std::string>>()) {}
+    : where_(Shortened(std::move(where))), mode_(mode),
+      problems_(std::make_shared<std::vector<std::string>>()) {}
 
 ReadContext ReadContext::Child(std::string where) const {
     ReadContext c(*this);
-    c.where_ = std::move(where);
+    c.where_ = Shortened(std::move(where));
     c.fixups = nullptr;
     return c;
 }

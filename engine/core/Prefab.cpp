@@ -56,13 +56,23 @@ std::unique_ptr<GameObject> cloneShape(const GameObject& original, CloneContext&
 } // namespace
 
 Prefab::Prefab(std::unique_ptr<GameObject> root, std::string path)
-    : root_(std::move(root)), path_(std::move(path)) {}
+    : root_(std::move(root)), path_(std::move(path)) {
+    root_->VisitTree([this](GameObject*) {
+        ++objectCount_;
+        return true;
+    });
+}
 Prefab::~Prefab() = default;
 
 std::shared_ptr<Prefab> Prefab::LoadContent(const std::string& path, ReadContext& cx) {
     if (auto it = cache().find(path); it != cache().end()) return it->second;
     if (reading().count(path)) {
         cx.Problem("prefab '" + path + "' contains itself");
+        return nullptr;
+    }
+    if (reading().size() >= MAX_NESTING) {
+        cx.Problem("prefab '" + path + "' is nested more than " + std::to_string(MAX_NESTING) +
+                   " prefabs deep");
         return nullptr;
     }
     auto text = Content::ReadText(path);

@@ -17,12 +17,19 @@ public:
     ~Prefab();
     GameObject* Root() const { return root_.get(); }
     const std::string& ContentPath() const { return path_; }
+    // Objects in the tree, the root included: what one copy adds to a scene.
+    size_t ObjectCount() const { return objectCount_; }
+    // Prefabs read while reading a prefab (by a "prefab" key or a field), read while reading
+    // those, and so on: shipped content goes two deep, and every level may nest objects as deep
+    // as one file allows, so a chain of many files would overflow the stack.
+    static constexpr size_t MAX_NESTING = 8;
     static std::shared_ptr<Prefab> LoadContent(const std::string& path, ReadContext& cx);
     static void ClearCache();
 
 private:
     std::unique_ptr<GameObject> root_; // dormant: never in a scene, gets no callbacks
     std::string path_;
+    size_t objectCount_ = 0;
 };
 
 // The copy becomes the last child of parent (or a root of the active scene) and, when active in a

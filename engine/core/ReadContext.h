@@ -15,6 +15,8 @@ public:
     enum class Mode { Quiet, Warn, Collect };
     explicit ReadContext(std::string where, Mode mode = Mode::Warn);
     ReadContext Child(std::string where) const; // same mode, same problem list, no references
+    // The place problems are reported at; a long one keeps its start and its end (a few hundred
+    // characters), so building each part's place from its parent's stays cheap.
 
     void Problem(const std::string& message);
     const std::vector<std::string>& Problems() const { return *problems_; }

@@ -5,35 +5,81 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/TypeRegistry.h"
 
+#include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace engine {
+
+// Objects a read may still make. Once spent, nothing more is read: the one problem line says why.
+struct SceneReader::Budget {
+    size_t objects = 0;
+    bool spent = false;
+};
+
 namespace {
+// Object keys claimed by engine modules (the UI toolkit's "rect"), registered at start-up.
 std::map<std::string, SceneReader::ObjectKeyReader>& objectKeys() {
     static std::map<std::string, SceneReader::ObjectKeyReader> keys;
     return keys;
 }
 
-GameObject* findById(const std::vector<GameObject*>& roots, const std::string& id) {
-    GameObject* found = nullptr;
-    for (auto* root : roots) {
-        root->VisitTree([&](GameObject* go) {
-            if (!found && go->id() == id) found = go;
-            return !found;
-        });
-        if (found) break;
+// Reference targets in trees that were just read, found as a walk of the trees ("#id": the first
+// object with that id, in the order of the file) and GameObject::Find (the first child of each
+// name) would find them. The maps are built once per read: a read with thousands of references
+// that walked the trees for each one took time in proportion to the product.
+class Targets {
+public:
+    explicit Targets(const std::vector<GameObject*>& roots) {
+        for (auto* root : roots) {
+            rootByName_.emplace(root->name(), root);
+            root->VisitTree([&](GameObject* go) {
+                byId_.emplace(go->id(), go);
+                for (GameObject* child : go->Children())
+                    if (child->IsAlive()) childByName_.emplace(Child{go, child->name()}, child);
+                return true;
+            });
+        }
     }
-    return found;
-}
 
-GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path) {
-    size_t slash = path.find('/');
-    std::string first = path.substr(0, slash);
-    for (auto* root : roots)
-        if (root->name() == first)
-            return slash == std::string::npos ? root : root->Find(path.substr(slash + 1));
-    return nullptr;
-}
+    GameObject* Find(std::string_view path) const {
+        if (!path.empty() && path[0] == '#') return Lookup(byId_, path.substr(1));
+        // The first part names a root; empty parts after it are skipped, as Find does.
+        const size_t slash = path.find('/');
+        GameObject* at = Lookup(rootByName_, path.substr(0, slash));
+        if (!at || slash == std::string_view::npos) return at;
+        path.remove_prefix(slash + 1);
+        while (at && !path.empty()) {
+            const size_t next = path.find('/');
+            const std::string_view part = path.substr(0, next);
+            path = next == std::string_view::npos ? std::string_view() : path.substr(next + 1);
+            if (!part.empty()) at = Lookup(childByName_, Child{at, part});
+        }
+        return at;
+    }
+
+private:
+    struct Child {
+        const GameObject* parent;
+        std::string_view name; // the object's own name, which outlives the read
+        bool operator==(const Child&) const = default;
+    };
+    struct ChildHash {
+        size_t operator()(const Child& c) const {
+            return std::hash<const void*>()(c.parent) * 31 + std::hash<std::string_view>()(c.name);
+        }
+    };
+    template <class Map, class Key> static GameObject* Lookup(const Map& map, const Key& key) {
+        auto it = map.find(key);
+        return it == map.end() ? nullptr : it->second;
+    }
+
+    // emplace keeps the first of each key, which is the one a walk in file order meets first.
+    std::unordered_map<std::string_view, GameObject*> rootByName_;
+    std::unordered_map<std::string_view, GameObject*> byId_;
+    std::unordered_map<Child, GameObject*, ChildHash> childByName_;
+};
 
 void readComponents(const Json& list, GameObject& obj, ReadContext& cx) {
     if (!list.is_array()) {
@@ -62,6 +108,7 @@ void readComponents(const Json& list, GameObject& obj, ReadContext& cx) {
             else
                 ccx.Problem("\"enabled\" must be true or false");
         }
+        // Every other key is a field the type declares; references among them wait in the fixups.
         ReadFields(*type->fields, entry, type->self(c), ccx, {"type", "enabled"});
     }
 }
@@ -71,7 +118,10 @@ void SceneReader::RegisterObjectKey(const std::string& key, ObjectKeyReader read
     objectKeys()[key] = std::move(reader);
 }
 
-std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& j, ReadContext& cx) {
+// One object and its children. A "prefab" key makes the object a copy of that prefab's tree,
+// which the object's own keys then amend (its name, activity, more components and children).
+std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& j, ReadContext& cx, Budget& budget) {
+    if (budget.spent) return nullptr;
     if (!j.is_object()) {
         cx.Problem("an object must be a JSON object");
         return nullptr;
@@ -89,13 +139,28 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& j, ReadContext& 
         else
             ocx.Problem("\"prefab\" must be a content path");
         if (!prefab) return nullptr;
+        if (budget.objects + prefab->ObjectCount() > MAX_OBJECTS) {
+            ocx.Problem("prefab '" + prefab->ContentPath() + "' would expand this past " +
+                        std::to_string(MAX_OBJECTS) + " objects; the objects from here on are left out");
+            budget.spent = true;
+            return nullptr;
+        }
+        budget.objects += prefab->ObjectCount();
         obj = CloneTree(*prefab->Root());
         if (!j.contains("name")) name = obj->name();
     } else {
+        if (budget.objects + 1 > MAX_OBJECTS) {
+            ocx.Problem("more than " + std::to_string(MAX_OBJECTS) +
+                        " objects; the objects from here on are left out");
+            budget.spent = true;
+            return nullptr;
+        }
+        ++budget.objects;
         obj = std::make_unique<GameObject>(name);
     }
     obj->SetName(name);
 
+    // Keys in file order, so problems are reported in the order a reader of the file meets them.
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         const Json& value = it.value();
@@ -119,7 +184,7 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& j, ReadContext& 
                 continue;
             }
             for (auto& child : value)
-                if (auto c = ReadObject(child, ocx)) GameObject::Attach(std::move(c), obj.get());
+                if (auto c = ReadObject(child, ocx, budget)) GameObject::Attach(std::move(c), obj.get());
         } else if (auto reader = objectKeys().find(key); reader != objectKeys().end()) {
             reader->second(value, *obj, ocx);
         } else {
@@ -129,11 +194,13 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& j, ReadContext& 
     return obj;
 }
 
+// References are resolved once the whole tree exists, since they may point forward in the file.
 void SceneReader::ResolveReferences(std::vector<ReadContext::Fixup>& fixups,
                                     const std::vector<GameObject*>& roots, ReadContext& cx) {
+    if (fixups.empty()) return;
+    const Targets targets(roots);
     for (auto& f : fixups) {
-        GameObject* target = !f.path.empty() && f.path[0] == '#' ? findById(roots, f.path.substr(1))
-                                                                 : findByPath(roots, f.path);
+        GameObject* target = targets.Find(f.path);
         ReadContext fcx = cx.Child(f.where);
         if (!target)
             fcx.Problem("unresolved reference '" + f.path + "'");
@@ -158,9 +225,11 @@ SceneReader::ReadScene(const std::string& text, const std::string& fallbackName,
     }
     SceneData data;
     data.name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : fallbackName;
+    // One list of references for the whole scene: a field may name an object in another root.
     std::vector<ReadContext::Fixup> fixups;
     ReadContext scx = cx.Child(cx.where());
     scx.fixups = &fixups;
+    Budget budget;
     for (auto it = j.begin(); it != j.end(); ++it) {
         if (it.key() == "name") continue;
         if (it.key() != "objects") {
@@ -172,7 +241,7 @@ SceneReader::ReadScene(const std::string& text, const std::string& fallbackName,
             continue;
         }
         for (auto& o : it.value())
-            if (auto obj = ReadObject(o, scx)) data.roots.push_back(std::move(obj));
+            if (auto obj = ReadObject(o, scx, budget)) data.roots.push_back(std::move(obj));
     }
     std::vector<GameObject*> roots;
     for (auto& r : data.roots)
@@ -181,11 +250,13 @@ SceneReader::ReadScene(const std::string& text, const std::string& fallbackName,
     return data;
 }
 
+// A prefab's references stay inside it: they resolve against its own root, before it is cached.
 std::unique_ptr<GameObject> SceneReader::ReadPrefab(const Json& object, ReadContext& cx) {
     std::vector<ReadContext::Fixup> fixups;
     ReadContext pcx = cx.Child(cx.where());
     pcx.fixups = &fixups;
-    auto root = ReadObject(object, pcx);
+    Budget budget;
+    auto root = ReadObject(object, pcx, budget);
     if (!root) return nullptr;
     ResolveReferences(fixups, {root.get()}, pcx);
     return root;

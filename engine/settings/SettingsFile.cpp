@@ -3,6 +3,7 @@
 #include "engine/settings/internal/SettingsFile.h"
 
 #include "engine/core/Log.h"
+#include "engine/settings/internal/PrivateCopy.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -193,25 +194,42 @@ std::string FileUri(const fs::path& file, const char* query) {
     return uri + "?" + query;
 }
 
+// Reads a store opened through `uri` (read-only); nullptr when it cannot be read.
+std::unique_ptr<SettingsFile::Impl> ReadThrough(const std::string& uri, Values& loaded) {
+    auto impl = std::make_unique<SettingsFile::Impl>();
+    Values read;
+    Attempt attempt = Connect(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, *impl);
+    if (attempt.outcome == Outcome::Ok) attempt = ReadStore(impl->db, read);
+    if (attempt.outcome != Outcome::Ok) return nullptr;
+    loaded = std::move(read);
+    return impl;
+}
+
 // A store we may not write (a read-only file or folder, a full disk) is still the learner's: read
-// it as it stands, writing nothing. Saves that a killed run left in the WAL need a plain read-only
-// open, which reads the WAL through its shared-memory file; without a WAL the file is read as
-// immutable, which creates no file beside it. Each is tried when the other fails.
-std::unique_ptr<SettingsFile::Impl> OpenReadOnly(const fs::path& file, Values& loaded) {
+// it as it stands, writing nothing. Saves that a run left in the WAL need a plain read-only open,
+// which reads the WAL through its shared-memory file; where that file is missing and cannot be
+// made (a copy or a restore into a read-only folder), they are read from a private copy. Without a
+// WAL the file is read as immutable, which creates no file beside it. When the WAL's saves cannot
+// be read at all, `unread` says why, and the older state in the file itself is what loads.
+std::unique_ptr<SettingsFile::Impl> OpenReadOnly(const fs::path& file, Values& loaded, std::string& unread) {
     std::error_code ec;
     const bool walHoldsSaves = fs::file_size(file.string() + "-wal", ec) > 0 && !ec;
-    const char* plain = "mode=ro";
-    const char* immutable = "mode=ro&immutable=1";
-    for (const char* query : {walHoldsSaves ? plain : immutable, walHoldsSaves ? immutable : plain}) {
-        auto impl = std::make_unique<SettingsFile::Impl>();
-        Values read;
-        Attempt attempt = Connect(FileUri(file, query), SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, *impl);
-        if (attempt.outcome == Outcome::Ok) attempt = ReadStore(impl->db, read);
-        if (attempt.outcome != Outcome::Ok) continue;
-        loaded = std::move(read);
-        return impl;
+    const std::string plain = FileUri(file, "mode=ro");
+    const std::string immutable = FileUri(file, "mode=ro&immutable=1");
+    if (!walHoldsSaves) {
+        auto impl = ReadThrough(immutable, loaded);
+        return impl ? std::move(impl) : ReadThrough(plain, loaded);
     }
-    return nullptr;
+    if (auto impl = ReadThrough(plain, loaded)) return impl;
+    if (auto copy = PrivateCopy::Make(file, unread)) {
+        if (ReadThrough(FileUri(copy->File(), "mode=ro"), loaded)) {
+            unread.clear();
+            // The copy goes with this scope; saves fail before they would look for a connection.
+            return std::make_unique<SettingsFile::Impl>();
+        }
+        unread = "the copy of the store cannot be read";
+    }
+    return ReadThrough(immutable, loaded);
 }
 
 // Moves an unreadable store (and its journal files, which belong to it) to "<file>.corrupt-<time>".
@@ -302,9 +320,16 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const fs::path& file, Values& l
     }
     if (attempt.outcome == Outcome::Failed && fs::is_regular_file(file)) {
         impl.reset();
-        if (auto reader = OpenReadOnly(file, loaded)) {
-            Warn("cannot write settings file " + file.string() + " (" + attempt.reason +
-                 "); its settings are read, and saves will fail");
+        std::string unread;
+        if (auto reader = OpenReadOnly(file, loaded, unread)) {
+            if (unread.empty())
+                Warn("cannot write settings file " + file.string() + " (" + attempt.reason +
+                     "); its settings are read, and saves will fail");
+            else
+                Warn("cannot write settings file " + file.string() + " (" + attempt.reason +
+                     ") and cannot read its newest saves, which are in " + file.filename().string() +
+                     "-wal (" + unread +
+                     "): the settings shown may be older than the last save, and saves will fail");
             auto opened = std::unique_ptr<SettingsFile>(new SettingsFile(std::move(reader)));
             opened->readOnlyReason_ = attempt.reason;
             return opened;

@@ -55,10 +55,13 @@ std::vector<TextRun> ParseRichText(std::string_view text, Color baseColor, bool 
         else
             runs.push_back(std::move(run));
     };
+    // The first '>' at or after each '<' is the same for every '<' before it, so it is searched
+    // for once per stretch: a search from every '<' made a text of many '<' and no '>' quadratic.
+    size_t close = text.find('>');
     size_t i = 0;
     while (i < text.size()) {
         if (text[i] == '<') {
-            size_t close = text.find('>', i);
+            if (close != std::string_view::npos && close < i) close = text.find('>', i);
             if (close != std::string_view::npos) {
                 std::string_view tag = text.substr(i + 1, close - i - 1);
                 bool handled = true;

@@ -8,6 +8,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstring>
+#include <fstream>
+#include <optional>
 #include <unordered_map>
 
 namespace engine {
@@ -58,11 +60,46 @@ const std::vector<uint32_t>& Sprite::Pixels() const {
     return pixels_;
 }
 
+namespace {
+// The size a PNG file claims, from its header (the signature, then the IHDR chunk), or nothing
+// when the file is not a PNG.
+std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::filesystem::path& file) {
+    static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
+                                                  0,    0,   0,   13,  'I',  'H',  'D',  'R'};
+    unsigned char header[24] = {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) ||
+        std::memcmp(header, SIGNATURE, sizeof SIGNATURE) != 0)
+        return std::nullopt;
+    auto bigEndian = [&](int at) {
+        return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 | uint32_t{header[at + 2]} << 8 |
+               uint32_t{header[at + 3]};
+    };
+    return std::pair{bigEndian(16), bigEndian(20)};
+}
+} // namespace
+
 void Sprite::Decode() const {
     if (decoded_) return;
     decoded_ = true;
     auto file = Content::Resolve(path_);
-    SDL_Surface* loaded = file ? IMG_Load(file->string().c_str()) : nullptr;
+    // The size first: a header of a few bytes may claim gigabytes of pixels, which the decoder
+    // would take before it found the pixel data missing.
+    const auto size = file ? pngSize(*file) : std::nullopt;
+    if (!size) {
+        Log::Error("[Sprite] cannot decode '" + path_ + "': not a PNG picture");
+        return;
+    }
+    const auto [w, h] = *size;
+    if (w > MAX_SIDE || h > MAX_SIDE || int64_t{w} * h > MAX_PIXELS) {
+        Log::Error("[Sprite] cannot decode '" + path_ + "': " + std::to_string(w) + " x " +
+                   std::to_string(h) + " pixels is larger than a picture may be (" +
+                   std::to_string(MAX_SIDE) + " a side, " + std::to_string(MAX_PIXELS / (1024 * 1024)) +
+                   " Mi pixels)");
+        return;
+    }
+    SDL_RWops* rw = SDL_RWFromFile(file->string().c_str(), "rb");
+    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
     if (!loaded) {
         Log::Error("[Sprite] cannot decode '" + path_ + "': " + IMG_GetError());
         return;

@@ -12,6 +12,9 @@
 // Component fields are those the type declares (see Fields.h); references are object paths from
 // the root ("Canvas/Panel/Button") or "#id". Engine modules may claim extra object keys (the UI
 // toolkit's "rect").
+//
+// A scene or prefab expands to at most MAX_OBJECTS objects, prefab instances included: a few files
+// that name each other many times would otherwise expand to millions.
 #include "engine/core/FieldCodec.h"
 
 #include <functional>
@@ -26,6 +29,9 @@ class GameObject;
 
 class SceneReader {
 public:
+    // Shipped scenes hold about 60 objects with their prefabs; a hundred times more still loads.
+    static constexpr size_t MAX_OBJECTS = 10000;
+
     struct SceneData {
         std::string name;
         std::vector<std::unique_ptr<GameObject>> roots;
@@ -40,7 +46,8 @@ public:
     static void RegisterObjectKey(const std::string& key, ObjectKeyReader reader);
 
 private:
-    static std::unique_ptr<GameObject> ReadObject(const Json& object, ReadContext& cx);
+    struct Budget; // objects still allowed in the tree being read
+    static std::unique_ptr<GameObject> ReadObject(const Json& object, ReadContext& cx, Budget& budget);
     static void ResolveReferences(std::vector<ReadContext::Fixup>& fixups,
                                   const std::vector<GameObject*>& roots, ReadContext& cx);
 };

@@ -25,12 +25,11 @@ struct TextStyle {
     bool operator==(const TextStyle&) const = default;
 };
 
-// The largest picture one label draws, in pixels: no side longer than common GPUs take for one
-// texture, and no more than 16 Mi pixels (64 MB, twice a 4K screen). A text larger than that (an
+// The largest picture one label draws, in pixels: that of any picture. A text larger than that (an
 // LLM reply may run to megabytes) draws its first lines, and of each line its start, as far as
 // they fit.
-inline constexpr int MAX_TEXT_RASTER_SIDE = 8192;
-inline constexpr int64_t MAX_TEXT_RASTER_PIXELS = int64_t{16} * 1024 * 1024;
+inline constexpr int MAX_TEXT_RASTER_SIDE = Sprite::MAX_SIDE;
+inline constexpr int64_t MAX_TEXT_RASTER_PIXELS = Sprite::MAX_PIXELS;
 
 struct TextBlock {
     float width = 0, height = 0;
