@@ -11,7 +11,8 @@
 namespace engine::settings {
 namespace fs = std::filesystem;
 
-PrivateCopy::PrivateCopy(fs::path folder, fs::path file) : folder_(std::move(folder)), file_(std::move(file)) {}
+PrivateCopy::PrivateCopy(fs::path folder, fs::path file)
+    : folder_(std::move(folder)), file_(std::move(file)) {}
 
 PrivateCopy::~PrivateCopy() {
     std::error_code ec;

@@ -61,21 +61,29 @@ const std::vector<uint32_t>& Sprite::Pixels() const {
 }
 
 namespace {
-// The size a PNG file claims, from its header (the signature, then the IHDR chunk), or nothing
-// when the file is not a PNG.
-std::optional<std::pair<uint32_t, uint32_t>> pngSize(const std::filesystem::path& file) {
+struct PngHeader {
+    bool readable = false; // the file opened and held a header's worth of bytes
+    bool png = false;
+    uint32_t width = 0, height = 0;
+};
+
+// The size a PNG file claims, from its signature and the IHDR chunk that must follow it.
+PngHeader readPngHeader(const std::filesystem::path& file) {
     static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
-    unsigned char header[24] = {};
+    unsigned char bytes[24] = {};
     std::ifstream in(file, std::ios::binary);
-    if (!in.read(reinterpret_cast<char*>(header), sizeof header) ||
-        std::memcmp(header, SIGNATURE, sizeof SIGNATURE) != 0)
-        return std::nullopt;
+    PngHeader header;
+    header.readable = in.is_open();
+    if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return header;
+    header.png = std::memcmp(bytes, SIGNATURE, sizeof SIGNATURE) == 0;
     auto bigEndian = [&](int at) {
-        return uint32_t{header[at]} << 24 | uint32_t{header[at + 1]} << 16 | uint32_t{header[at + 2]} << 8 |
-               uint32_t{header[at + 3]};
+        return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
+               uint32_t{bytes[at + 3]};
     };
-    return std::pair{bigEndian(16), bigEndian(20)};
+    header.width = bigEndian(16);
+    header.height = bigEndian(20);
+    return header;
 }
 } // namespace
 
@@ -85,12 +93,13 @@ void Sprite::Decode() const {
     auto file = Content::Resolve(path_);
     // The size first: a header of a few bytes may claim gigabytes of pixels, which the decoder
     // would take before it found the pixel data missing.
-    const auto size = file ? pngSize(*file) : std::nullopt;
-    if (!size) {
-        Log::Error("[Sprite] cannot decode '" + path_ + "': not a PNG picture");
+    const PngHeader header = file ? readPngHeader(*file) : PngHeader{};
+    if (!header.png) {
+        Log::Error("[Sprite] cannot decode '" + path_ +
+                   "': " + (header.readable ? "not a PNG picture" : "cannot read the file"));
         return;
     }
-    const auto [w, h] = *size;
+    const uint32_t w = header.width, h = header.height;
     if (w > MAX_SIDE || h > MAX_SIDE || int64_t{w} * h > MAX_PIXELS) {
         Log::Error("[Sprite] cannot decode '" + path_ + "': " + std::to_string(w) + " x " +
                    std::to_string(h) + " pixels is larger than a picture may be (" +

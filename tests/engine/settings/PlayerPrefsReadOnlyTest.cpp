@@ -160,28 +160,64 @@ TEST_F(ReadOnlyStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
     }
 }
 
-// A run that was killed leaves its last saves in the journal; read-only, they still show.
+// A run that was killed leaves its last saves in the journal; read-only, they still show. Without
+// the journal's shared-memory file (a copy of the folder, a restore, a read-only mount) sqlite
+// cannot read the journal in place, so it is read from a private copy in the cache folder; when
+// even that cannot be made, the warning says plainly that newer saves could not be read.
 TEST_F(ReadOnlyStoreTest, SavesStillInTheJournalShowFromAReadOnlyFolder) {
-    const fs::path file = MakeStore("killed");
-    InChild(Learner(), false, [&] {
-        PlayerPrefs::Open(file);
-        PlayerPrefs::SetString("last_nickname", "小红");
-        PlayerPrefs::Save();
-        std::fflush(nullptr);
-        _exit(0); // killed: no close, no checkpoint
-    });
-    ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
-    for (const auto& entry : fs::directory_iterator(file.parent_path()))
-        chmod(entry.path().c_str(), 0444);
-    chmod(file.parent_path().c_str(), 0500);
-    const auto before = Snapshot(file.parent_path());
-    InChild(Learner(), false, [&] {
-        PlayerPrefs::Open(file);
-        EXPECT_EQ(PlayerPrefs::GetString("last_nickname"), "小红");
-        EXPECT_EQ(PlayerPrefs::GetFloat("user_小明/app_total_time"), 83.5f);
-        PlayerPrefs::Close();
-    });
-    ExpectUnchanged(before, file.parent_path());
+    struct Case {
+        const char* name;
+        bool sharedMemoryFile;
+        bool cacheFolder;     // one the learner may write
+        const char* nickname; // what shows
+        bool saysNewerSavesUnread;
+    };
+    const Case cases[] = {
+        {"with-shared-memory-file", true, true, "小红", false},
+        {"without-shared-memory-file", false, true, "小红", false},
+        {"without-shared-memory-file-or-cache-folder", false, false, "小明", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = MakeStore(c.name);
+        InChild(Learner(), false, [&] {
+            PlayerPrefs::Open(file);
+            PlayerPrefs::SetString("last_nickname", "小红");
+            PlayerPrefs::Save();
+            std::fflush(nullptr);
+            _exit(0); // killed: no close, no checkpoint
+        });
+        ASSERT_GT(fs::file_size(file.string() + "-wal"), 0u);
+        ASSERT_TRUE(fs::exists(file.string() + "-shm"));
+        if (!c.sharedMemoryFile) fs::remove(file.string() + "-shm");
+        const fs::path cache =
+            c.cacheFolder ? dir_.Path() / (std::string("cache-") + c.name) : file.parent_path() / "cache";
+        if (c.cacheFolder) {
+            fs::create_directories(cache);
+            if (geteuid() == 0) EXPECT_EQ(chown(cache.c_str(), NOBODY, NOBODY), 0);
+        }
+        for (const auto& entry : fs::directory_iterator(file.parent_path()))
+            chmod(entry.path().c_str(), 0444);
+        chmod(file.parent_path().c_str(), 0500);
+        const auto before = Snapshot(file.parent_path());
+        InChild(Learner(), false, [&] {
+            setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+            engine::LogCapture log;
+            PlayerPrefs::Open(file);
+            EXPECT_EQ(PlayerPrefs::GetString("last_nickname"), c.nickname) << log.All();
+            EXPECT_EQ(PlayerPrefs::GetFloat("user_小明/app_total_time"), 83.5f);
+            EXPECT_TRUE(log.Contains(LogLevel::Warning, "[PlayerPrefs] cannot write settings file"))
+                << log.All();
+            EXPECT_EQ(log.Contains("cannot read its newest saves"), c.saysNewerSavesUnread) << log.All();
+            EXPECT_EQ(log.Contains("the settings shown may be older than the last save"),
+                      c.saysNewerSavesUnread);
+            PlayerPrefs::Close();
+        });
+        ExpectUnchanged(before, file.parent_path());
+        if (c.cacheFolder)
+            for (const auto& entry : fs::recursive_directory_iterator(cache))
+                EXPECT_TRUE(entry.is_directory()) << entry.path() << " is left in the cache folder";
+    }
 }
 
 } // namespace

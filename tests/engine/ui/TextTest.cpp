@@ -38,9 +38,40 @@ TEST(RichTextTest, ColourAndBoldTagsNestAndUnknownTagsStay) {
         {"</b></color>end", {{"end", base, false}}},
         {"<color=#12>bad</color>", {{"<color=#12>bad", base, false}}},
         {"你<b>好</b>", {{"你", base, false}, {"好", base, true}}},
+        // A '<' whose first '>' closes a later tag stays text; the later tag still counts.
+        {"a<b<b>c", {{"a<b", base, false}, {"c", base, true}}},
+        {"<<b>>", {{"<", base, false}, {">", base, true}}},
+        {"x < y <b>z</b> <", {{"x < y ", base, false}, {"z", base, true}, {" <", base, false}}},
+        {"<", {{"<", base, false}}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ParseRichText(c.text, base, false), c.runs) << c.text;
+}
+
+// Labels are rich by default, so a reply of megabytes full of '<' is scanned at the label's first
+// frame. The scan looks for each tag's end once per stretch of text, not once per '<'.
+TEST(RichTextTest, ATextOfMegabytesOfOpenTagsIsOneRun) {
+    const Color base{0.1f, 0.2f, 0.3f, 1};
+    const size_t size = 9 * 1024 * 1024;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<TextRun> runs;
+    };
+    const std::string opens(size, '<');
+    const std::string spaced = [&] {
+        std::string t;
+        while (t.size() < size)
+            t += "a <b ";
+        return t;
+    }();
+    const Case cases[] = {
+        {"no '>' at all", opens, {{opens, base, false}}},
+        {"one '>' at the very end", spaced + ">", {{spaced + ">", base, false}}},
+        {"a tag at the very end", opens + "<b>x", {{opens, base, false}, {"x", base, true}}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseRichText(c.text, base, false), c.runs) << c.what;
 }
 
 TEST_F(TextTest, ChineseAndPinyinMeasureAndRender) {
