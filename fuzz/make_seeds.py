@@ -1,5 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the fuzz targets (small, hand-made inputs of each format)."""
+"""Writes the seed corpora of the fuzz targets: small hand-made inputs of each format, the shipped
+content, and wide and deep inputs of the largest size the fuzz run takes (.ci/fuzz: -max_len=65536),
+which a reader whose cost grows faster than its input would not read within the per-input time
+limit. The other files of corpus/content, named by their SHA-1, are inputs that longer fuzz runs
+found new paths with, kept by libFuzzer's -merge=1."""
 import base64
 import gzip
 import os
@@ -66,6 +70,33 @@ put("chat_reply", "too_deep", chat_reply('"x"', '"deep":' + "[" * 300 + "]" * 30
 # Deep enough to overflow the stack of a reader that recursed, and within the fuzzer's input size.
 put("chat_reply", "far_too_deep", chat_reply('"x"', '"deep":' + "[" * 32000 + "]" * 32000 + ","))
 
+# Wide inputs, each close to the largest the fuzz run takes.
+MAX_LEN = 65536
+
+
+def fill(head, part, tail, limit=MAX_LEN - 64):
+    """head, then as many comma-separated parts (numbered from 0) as fit in limit, then tail."""
+    parts, size, i = [], len((head + tail).encode()), 0
+    while True:
+        p = part(i).encode()
+        if size + len(p) + 1 > limit:
+            break
+        parts.append(p)
+        size += len(p) + 1
+        i += 1
+    return head.encode() + b",".join(parts) + tail.encode()
+
+
+put("chat_reply", "wide_choices", fill('{"choices":[', lambda i: '{"index":%d,"message":{"role":"assistant",'
+                                         '"content":"好"}}' % i, '],"usage":{}}'))
+put("chat_reply", "wide_empty_objects", fill('{"choices":[{"message":{"content":"x"}}],"extra":[', lambda i: "{}", "]}"))
+put("chat_reply", "wide_keys", fill('{"id":"x","usage":{', lambda i: '"k%d":%d' % (i, i), '},"choices":[]}'))
+put("chat_reply", "repeated_keys", fill('{"model":{', lambda i: '"k%d":0,"model":"m%d"' % (i % 40, i), '}}'))
+grown = '{"choices":[%s]}' % ",".join(["{}"] * 4000)
+for level in range(100):
+    grown = '{"a":%s,"b":0,"c":0,"d":0,"e":0}' % grown
+put("chat_reply", "values_in_growing_objects", grown.encode())
+
 # Content: the shipped scenes and assets, and hand-made scenes for the reader's other paths.
 CONTENT = os.path.join(os.path.dirname(BASE), "..", "content")
 for folder in ("scenes", "assets"):
@@ -89,3 +120,20 @@ put("content", "problems", b'{"objects":[{"name":"A","prefab":"prefabs/none.json
 put("content", "asset_wrong_types", b'{"type":"Level1StepSO","stepNumber":"one","correctSequence":[{"pinyin":3},null]}')
 put("content", "far_too_deep", b'{"objects":[{"name":"A","components":[{"type":"Label","text":' +
     b"[" * 32000 + b"]" * 32000 + b'}]}]}')
+put("content", "wide_siblings", fill('{"objects":[{"name":"Canvas","components":[{"type":"Canvas"}],"children":[',
+                                     lambda i: '{"name":"C%d","id":"c%d"}' % (i, i), "]}]}"))
+put("content", "wide_references", fill('{"objects":[{"name":"Root","children":[{"name":"Leaf","id":"leaf"},'
+                                       '{"name":"Img","components":[{"type":"Image"}]}]},'
+                                       '{"name":"B","components":[{"type":"Button","onClick":[',
+                                       lambda i: '{"target":"%s","method":"GameObject.SetActive","argument":"true"}'
+                                       % ("#leaf" if i % 2 else "Root/Leaf"), ']}]}]}'))
+put("content", "wide_field_value", fill('{"objects":[{"name":"A","components":[{"type":"Label","text":[',
+                                        lambda i: "{}", "]}]}]}"))
+put("content", "wide_unknown_keys", fill('{"objects":[{"name":"A","components":[{"type":"Label",',
+                                         lambda i: '"k%d":0' % i, "}]}]}"))
+put("content", "wide_prefab_uses", fill('{"objects":[', lambda i: '{"prefab":"prefabs/WordCard.json"}', "]}"))
+put("content", "wide_asset", fill('{"type":"VocabularySO","entries":[',
+                                  lambda i: '{"word":"穿%d","pinyins":[{"text":"chuān"}],"posEntries":[{"word":"穿"}]}' % i,
+                                  "]}"))
+put("content", "long_name", b'{"objects":[{"name":"' + b"x" * 30000 + b'","children":[' +
+    b",".join([b'{"name":"K","colour":1}'] * 1000) + b']}]}')

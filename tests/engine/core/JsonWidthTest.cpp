@@ -115,8 +115,8 @@ TEST_F(JsonWidthTest, EveryReadTakesAWideTextOfMegabytesInOnePass) {
          }},
         {"prefab: a component's field",
          [&] {
-             Write("prefabs/Wide.json", R"({"name":"Leaf","components":[{"type":"WideHolder","_note":)" + content +
-                                            R"(,"_count":3}]})");
+             Write("prefabs/Wide.json", R"({"name":"Leaf","components":[{"type":"WideHolder","_note":)" +
+                                            content + R"(,"_count":3}]})");
              LogCapture log;
              Outcome out;
              bool ok = SceneManager::LoadSceneFromJson(R"({"objects":[{"prefab":"prefabs/Wide.json"}]})");
@@ -126,7 +126,8 @@ TEST_F(JsonWidthTest, EveryReadTakesAWideTextOfMegabytesInOnePass) {
          }},
         {"asset: a field",
          [&] {
-             Write("decks/Wide.json", R"({"type":"WideDeck","note":)" + content + R"(,"words":["ni","hao"]})");
+             Write("decks/Wide.json",
+                   R"({"type":"WideDeck","note":)" + content + R"(,"words":["ni","hao"]})");
              LogCapture log;
              Outcome out;
              auto deck = AssetDatabase::Load<WideDeck>("decks/Wide.json");
@@ -149,7 +150,8 @@ TEST_F(JsonWidthTest, ObjectsAndArraysWiderThanTheCapsAreRefusedWithAClearError)
         return "{" + Join(n, [](size_t i) { return "\"k" + std::to_string(i) + "\":0"; }) + "}";
     };
     const auto elements = [](size_t n) { return "[" + Join(n, [](size_t) { return "0"; }) + "]"; };
-    const std::string tooManyKeys = "JSON object has more than " + std::to_string(JsonUtility::MAX_KEYS) + " keys";
+    const std::string tooManyKeys =
+        "JSON object has more than " + std::to_string(JsonUtility::MAX_KEYS) + " keys";
     const std::string tooManyElements =
         "JSON array has more than " + std::to_string(JsonUtility::MAX_ELEMENTS) + " elements";
     struct Case {
@@ -162,9 +164,8 @@ TEST_F(JsonWidthTest, ObjectsAndArraysWiderThanTheCapsAreRefusedWithAClearError)
         {"as many keys as allowed", keys(JsonUtility::MAX_KEYS), "", JsonUtility::MAX_KEYS},
         {"one key more", keys(JsonUtility::MAX_KEYS + 1), tooManyKeys, 0},
         {"one key more, deep inside", R"({"a":[)" + keys(JsonUtility::MAX_KEYS + 1) + "]}", tooManyKeys, 0},
-        {"a key repeated more often than the cap", "{" + Join(2 * JsonUtility::MAX_KEYS, [](size_t i) {
-             return "\"k\":" + std::to_string(i);
-         }) + "}",
+        {"a key repeated more often than the cap",
+         "{" + Join(2 * JsonUtility::MAX_KEYS, [](size_t i) { return "\"k\":" + std::to_string(i); }) + "}",
          "", 1},
         {"as many elements as allowed", elements(JsonUtility::MAX_ELEMENTS), "", JsonUtility::MAX_ELEMENTS},
         {"one element more", elements(JsonUtility::MAX_ELEMENTS + 1), tooManyElements, 0},
@@ -183,7 +184,8 @@ TEST_F(JsonWidthTest, ObjectsAndArraysWiderThanTheCapsAreRefusedWithAClearError)
     // Content says which file was refused, tagged as every content problem is.
     const std::string children = "[" + Join(JsonUtility::MAX_ELEMENTS + 1, [](size_t) { return "{}"; }) + "]";
     LogCapture log;
-    EXPECT_FALSE(SceneManager::LoadSceneFromJson(R"({"objects":[{"name":"A","children":)" + children + "}]}"));
+    EXPECT_FALSE(
+        SceneManager::LoadSceneFromJson(R"({"objects":[{"name":"A","children":)" + children + "}]}"));
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Content] ")) << log.All();
     EXPECT_TRUE(log.Contains("cannot read: " + tooManyElements)) << log.All();
 }
@@ -191,7 +193,8 @@ TEST_F(JsonWidthTest, ObjectsAndArraysWiderThanTheCapsAreRefusedWithAClearError)
 // Repeated keys read as the library always read them: the key keeps its first place and takes
 // its last value. Wide objects find their repeats through an index, small ones by a scan.
 TEST(JsonRepeatedKeys, KeepTheirFirstPlaceAndTakeTheLastValue) {
-    std::string wide = "{" + Join(40, [](size_t i) { return "\"k" + std::to_string(i) + "\":" + std::to_string(i); });
+    std::string wide =
+        "{" + Join(40, [](size_t i) { return "\"k" + std::to_string(i) + "\":" + std::to_string(i); });
     wide += R"(,"k3":"x","k39":{"y":[1]},"new":1,"k0":null})";
     struct Case {
         const char* name;
@@ -215,9 +218,10 @@ TEST(JsonRepeatedKeys, KeepTheirFirstPlaceAndTakeTheLastValue) {
         for (auto it = j.begin(); it != j.end(); ++it)
             keys.push_back(it.key());
         EXPECT_EQ(keys, c.keys);
-        const std::string values = j.contains("a") ? JsonUtility::Dump(j["a"])
-                                                   : JsonUtility::Dump(j["k3"]) + "|" + JsonUtility::Dump(j["k39"]) +
-                                                         "|" + JsonUtility::Dump(j["k0"]);
+        const std::string values = j.contains("a")
+                                       ? JsonUtility::Dump(j["a"])
+                                       : JsonUtility::Dump(j["k3"]) + "|" + JsonUtility::Dump(j["k39"]) +
+                                             "|" + JsonUtility::Dump(j["k0"]);
         EXPECT_EQ(values, c.dump);
     }
 }

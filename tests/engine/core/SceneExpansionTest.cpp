@@ -97,27 +97,41 @@ TEST_F(SceneExpansionTest, PrefabsNestedAcrossFilesStopAtTheLimitAndTheLineNames
         const char* name;
         size_t files;
         std::function<std::string(size_t)> prefab;
-        Shape scene;      // what loads
-        bool refused;     // the prefab one past the limit is left out, with a line naming it
+        Shape scene;  // what loads
+        bool refused; // the prefab one past the limit is left out, with a line naming it
     };
     const Case cases[] = {
-        {"140 prefabs of 100 nested objects, each naming the next in its innermost object", 140,
-         [](size_t i) { return Chain(100, Use(i + 1)); }, {100 * limit, 100 * limit}, true},
-        {"100 prefabs of one object, each naming the next", 100,
-         [](size_t i) { return Chain(1, Use(i + 1)); }, {limit, limit}, true},
-        {"100 prefabs of one object, each naming the next in a field", 100,
+        {"140 prefabs of 100 nested objects, each naming the next in its innermost object",
+         140,
+         [](size_t i) { return Chain(100, Use(i + 1)); },
+         {100 * limit, 100 * limit},
+         true},
+        {"100 prefabs of one object, each naming the next",
+         100,
+         [](size_t i) { return Chain(1, Use(i + 1)); },
+         {limit, limit},
+         true},
+        {"100 prefabs of one object, each naming the next in a field",
+         100,
          [](size_t i) {
-             return R"({"name":"N","components":[{"type":"NextPrefab","_next":")" + PrefabPath(i + 1) + R"("}]})";
+             return R"({"name":"N","components":[{"type":"NextPrefab","_next":")" + PrefabPath(i + 1) +
+                    R"("}]})";
          },
-         {1, 1}, true},
-        {"19 prefabs, each naming the next twice", 19,
-         [](size_t i) { return Chain(1, Use(i + 1) + "," + Use(i + 1)); }, {(size_t{1} << limit) - 1, limit}, true},
-        {"as many prefabs as allowed, each as deep as a file allows", limit,
+         {1, 1},
+         true},
+        {"19 prefabs, each naming the next twice",
+         19,
+         [](size_t i) { return Chain(1, Use(i + 1) + "," + Use(i + 1)); },
+         {(size_t{1} << limit) - 1, limit},
+         true},
+        {"as many prefabs as allowed, each as deep as a file allows",
+         limit,
          [&](size_t i) { return i + 1 < limit ? Chain(deepest, Use(i + 1)) : Chain(deepest, ""); },
-         {limit * deepest, limit * deepest}, false},
+         {limit * deepest, limit * deepest},
+         false},
     };
-    const std::string refusal = "prefab '" + PrefabPath(limit) + "' is nested more than " +
-                                std::to_string(limit) + " prefabs deep";
+    const std::string refusal =
+        "prefab '" + PrefabPath(limit) + "' is nested more than " + std::to_string(limit) + " prefabs deep";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Reset();
@@ -153,14 +167,14 @@ TEST_F(SceneExpansionTest, AReadExpandsToAtMostTheObjectCapAndTheLineSaysWhere) 
     };
     const Case cases[] = {
         {"five prefabs, each naming the next ten times", 5,
-         [](size_t i) { return Chain(1, i < 4 ? Join(10, [i](size_t) { return Use(i + 1); }) : ""); },
-         Use(0), cap, "prefab '" + PrefabPath(1) + "' would expand this" + past},
+         [](size_t i) { return Chain(1, i < 4 ? Join(10, [i](size_t) { return Use(i + 1); }) : ""); }, Use(0),
+         cap, "prefab '" + PrefabPath(1) + "' would expand this" + past},
         {"a prefab of a thousand objects used eleven times, then one object more", 1,
          [](size_t) { return Chain(1, Join(999, [](size_t) { return "{}"; })); },
          Join(11, [](size_t) { return Use(0); }) + R"(,{"name":"After"})", cap,
          "prefab '" + PrefabPath(0) + "' would expand this" + past},
-        {"a scene of one object more than the cap", 0, nullptr,
-         Join(cap + 1, [](size_t) { return "{}"; }), cap, "more than " + std::to_string(cap) + " objects"},
+        {"a scene of one object more than the cap", 0, nullptr, Join(cap + 1, [](size_t) { return "{}"; }),
+         cap, "more than " + std::to_string(cap) + " objects"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,14 +206,17 @@ TEST_F(SceneExpansionTest, ReferencesFindWhatAWalkOfTheTreeWouldFind) {
             {"name":"Twin","id":"twin","active":false,"children":[{"name":"Leaf","id":"leaf"}]},
             {"name":"Twin","id":"twin","children":[{"name":"Leaf"},{"name":"Other"}]}]},
         {"name":"Root","children":[{"name":"Only"}]},
-        {"name":"Many","children":[)" + Join(many, child) + R"(]},
+        {"name":"Many","children":[)" +
+                             Join(many, child) + R"(]},
         {"name":"User","components":[
-            {"type":"Pointers","_one":"Root/Twin/Leaf","_many":[)" + Join(many, reference) + R"(]},
+            {"type":"Pointers","_one":"Root/Twin/Leaf","_many":[)" +
+                             Join(many, reference) + R"(]},
             {"type":"Pointers","_one":"#twin","_many":["Root//Twin/","Root/Only","#leaf","Root"]}]}]})";
     LogCapture log;
     ASSERT_TRUE(SceneManager::LoadSceneFromJson(text));
     EXPECT_EQ(log.Count(LogLevel::Warning), 1) << log.All();
-    EXPECT_TRUE(log.Contains("unresolved reference 'Root/Only'")) << "only the first root of a name is searched";
+    EXPECT_TRUE(log.Contains("unresolved reference 'Root/Only'"))
+        << "only the first root of a name is searched";
     const auto roots = SceneManager::ActiveScene()->RootObjects();
     ASSERT_EQ(roots.size(), 4u);
     GameObject* firstTwin = roots[0]->Children()[0];
@@ -233,13 +250,15 @@ TEST_F(SceneExpansionTest, AProblemNamesItsPlaceInAFewHundredCharacters) {
              Join(1000, [](size_t) { return R"({"name":"Kid","colour":1})"; }) + "]}]}",
          "/Kid"},
         {"a part nested a hundred deep", R"({"objects":[)" + deep + "]}", "/N/Last"},
-        {"a long name in Chinese, cut between characters", R"({"objects":[{"name":")" +
-                                                             [] {
-                                                                 std::string s;
-                                                                 for (int i = 0; i < 400; ++i)
-                                                                     s += "林阿姨";
-                                                                 return s;
-                                                             }() + R"(","colour":1}]})",
+        {"a long name in Chinese, cut between characters",
+         R"({"objects":[{"name":")" +
+             [] {
+                 std::string s;
+                 for (int i = 0; i < 400; ++i)
+                     s += "林阿姨";
+                 return s;
+             }() +
+             R"(","colour":1}]})",
          "林阿姨"},
     };
     for (const Case& c : cases) {

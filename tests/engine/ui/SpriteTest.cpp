@@ -28,7 +28,8 @@ uint32_t Crc32(std::string_view bytes) {
 }
 
 std::string BigEndian(uint32_t v) {
-    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8), static_cast<char>(v)};
+    return {static_cast<char>(v >> 24), static_cast<char>(v >> 16), static_cast<char>(v >> 8),
+            static_cast<char>(v)};
 }
 
 std::string Chunk(const std::string& type, const std::string& data) {
@@ -40,7 +41,8 @@ std::string Chunk(const std::string& type, const std::string& data) {
 std::string ClaimingPng(uint32_t width, uint32_t height) {
     const std::string ihdr = BigEndian(width) + BigEndian(height) + std::string("\x08\x06\x00\x00\x00", 5);
     const std::string emptyZlib("\x78\x9C\x03\x00\x00\x00\x00\x01", 8);
-    return std::string("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", emptyZlib) + Chunk("IEND", "");
+    return std::string("\x89PNG\r\n\x1A\n", 8) + Chunk("IHDR", ihdr) + Chunk("IDAT", emptyZlib) +
+           Chunk("IEND", "");
 }
 
 class SpriteTest : public UiTest {
@@ -117,7 +119,8 @@ TEST_F(SpriteTest, OnlyPngFilesArePictures) {
         ASSERT_TRUE(sprite);
         EXPECT_EQ(sprite->width(), c.width);
         if (*c.error)
-            EXPECT_TRUE(log.Contains(LogLevel::Error, "[Sprite] cannot decode '" + std::string(c.path) + "': " + c.error))
+            EXPECT_TRUE(log.Contains(LogLevel::Error,
+                                     "[Sprite] cannot decode '" + std::string(c.path) + "': " + c.error))
                 << log.All();
         else
             EXPECT_EQ(log.All(), "");
