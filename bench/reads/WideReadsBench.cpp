@@ -51,13 +51,14 @@ void BM_SceneSiblings(benchmark::State& state) {
     const int64_t n = 600 * state.range(0);
     const std::string scene =
         R"({"name":"Wide","objects":[{"name":"Canvas","components":[{"type":"Canvas"}],"children":[)" +
-        Join(n,
-             [](int64_t i) {
-                 const std::string k = std::to_string(i);
-                 return R"({"name":"Item)" + k + R"(","id":"i)" + k +
-                        R"(","rect":{"anchor":[0.5,0.5],"size":[120,40]},"components":[{"type":"Label","text":"词)" +
-                        k + R"("},{"type":"Button","targetGraphic":"#i)" + k + R"("}]})";
-             }) +
+        Join(
+            n,
+            [](int64_t i) {
+                const std::string k = std::to_string(i);
+                return R"({"name":"Item)" + k + R"(","id":"i)" + k +
+                       R"(","rect":{"anchor":[0.5,0.5],"size":[120,40]},"components":[{"type":"Label","text":"词)" +
+                       k + R"("},{"type":"Button","targetGraphic":"#i)" + k + R"("}]})";
+            }) +
         "]}]}";
     engine::Log::SetConsoleEnabled(false);
     for (auto _ : state) {
@@ -72,15 +73,16 @@ BENCHMARK(BM_SceneSiblings)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMilliseco
 
 // A vocabulary of 1,000 entries at 1x (420 KB).
 void BM_AssetVocabulary(benchmark::State& state) {
-    const std::string asset = R"({"type":"VocabularySO","entries":[)" +
-                              Join(1000 * state.range(0),
-                                   [](int64_t i) {
-                                       return R"({"word":"穿)" + std::to_string(i) +
-                                              R"(","pinyins":[{"text":"chuān"}],"posEntries":[{"word":"穿","wordPinyin":"chuān",)"
-                                              R"("partOfSpeech":"verb","sentencePinyin":"tā chuān hóng qún zi.",)"
-                                              R"("sentenceCn":"她穿红裙子。","sentenceEn":"She wears a red skirt."}]})";
-                                   }) +
-                              "]}";
+    const std::string asset =
+        R"({"type":"VocabularySO","entries":[)" +
+        Join(1000 * state.range(0),
+             [](int64_t i) {
+                 return R"({"word":"穿)" + std::to_string(i) +
+                        R"(","pinyins":[{"text":"chuān"}],"posEntries":[{"word":"穿","wordPinyin":"chuān",)"
+                        R"("partOfSpeech":"verb","sentencePinyin":"tā chuān hóng qún zi.",)"
+                        R"("sentenceCn":"她穿红裙子。","sentenceEn":"She wears a red skirt."}]})";
+             }) +
+        "]}";
     for (auto _ : state) {
         engine::AssetDatabase::ClearCache();
         engine::ReadContext cx("bench", engine::ReadContext::Mode::Quiet);

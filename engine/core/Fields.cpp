@@ -36,8 +36,12 @@ ReadContext ReadContext::Child(std::string where) const {
 }
 
 void ReadContext::Problem(const std::string& message) {
-    std::string line = where_ + ": " + message;
-    if (mode_ == Mode::Quiet) return;
+    if (mode_ == Mode::Quiet || problems_->size() > MAX_LISTED_PROBLEMS) return;
+    std::string line =
+        where_ + ": " +
+        (problems_->size() < MAX_LISTED_PROBLEMS
+             ? message
+             : "more than " + std::to_string(MAX_LISTED_PROBLEMS) + " problems; the rest are not listed");
     problems_->push_back(line);
     if (mode_ == Mode::Warn) Log::Warning("[Content] " + line);
 }

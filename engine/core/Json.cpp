@@ -29,12 +29,12 @@ public:
     bool start_object(std::size_t) { return Open(true); }
     bool start_array(std::size_t) { return Open(false); }
     bool key(std::string& k) {
-        open_.back().key = std::move(k);
+        open_[depth_ - 1].key = std::move(k);
         return true;
     }
     bool end_object() {
-        Container c = Close();
-        Json value = Json::object();
+        Container& c = open_[--depth_];
+        Json value(Json::value_t::object);
         auto& members = value.get_ref<Json::object_t&>();
         members.reserve(c.members.size());
         for (auto& [k, v] : c.members)
@@ -42,8 +42,8 @@ public:
         return Put(std::move(value));
     }
     bool end_array() {
-        Container c = Close();
-        Json value = Json::array();
+        Container& c = open_[--depth_];
+        Json value(Json::value_t::array);
         value.get_ref<Json::array_t&>() = std::move(c.elements);
         return Put(std::move(value));
     }
@@ -62,23 +62,25 @@ private:
     // Below this many members a scan finds a repeated key faster than an index would.
     static constexpr size_t INDEX_FROM = 16;
 
+    // Containers that closed stay in open_ for the next one at their depth to reuse, so a text of
+    // a million small objects does not make and free a million of them.
     bool Open(bool object) {
-        if (open_.size() >= static_cast<size_t>(MAX_DEPTH))
+        if (depth_ >= static_cast<size_t>(MAX_DEPTH))
             throw JsonError("JSON nested deeper than " + std::to_string(MAX_DEPTH) + " levels");
-        open_.emplace_back().object = object;
+        if (depth_ == open_.size()) open_.emplace_back();
+        Container& c = open_[depth_++];
+        c.object = object;
+        c.elements.clear();
+        c.members.clear();
+        c.index.clear();
         return true;
     }
-    Container Close() {
-        Container c = std::move(open_.back());
-        open_.pop_back();
-        return c;
-    }
     bool Put(Json value) {
-        if (open_.empty()) {
+        if (depth_ == 0) {
             root_ = std::move(value);
             return true;
         }
-        Container& c = open_.back();
+        Container& c = open_[depth_ - 1];
         if (!c.object) {
             if (c.elements.size() >= MAX_ELEMENTS)
                 throw JsonError("JSON array has more than " + std::to_string(MAX_ELEMENTS) + " elements");
@@ -109,6 +111,7 @@ private:
     }
 
     std::vector<Container> open_;
+    size_t depth_ = 0; // containers open now: the first depth_ of open_
     Json root_;
 };
 

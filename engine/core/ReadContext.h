@@ -18,6 +18,9 @@ public:
     // The place problems are reported at; a long one keeps its start and its end (a few hundred
     // characters), so building each part's place from its parent's stays cheap.
 
+    // A read lists its first MAX_LISTED_PROBLEMS problems, then one line that says more followed:
+    // a file of a million unknown keys would otherwise hold the frame with as many log lines.
+    static constexpr size_t MAX_LISTED_PROBLEMS = 100;
     void Problem(const std::string& message);
     const std::vector<std::string>& Problems() const { return *problems_; }
     bool HasProblems() const { return !problems_->empty(); }

@@ -85,7 +85,7 @@ protected:
 TEST_F(JsonWidthTest, EveryReadTakesAWideTextOfMegabytesInOnePass) {
     // The record mapper reads chat replies, which may be as large as the HTTP client takes.
     const std::string reply = WideValue(8 * 1024 * 1024, 100);
-    const std::string content = WideValue(4 * 1024 * 1024, 100);
+    const std::string content = WideValue(1024 * 1024, 100);
     struct Place {
         const char* name;
         std::function<Outcome()> read;

@@ -247,7 +247,7 @@ TEST_F(SceneExpansionTest, AProblemNamesItsPlaceInAFewHundredCharacters) {
     const Case cases[] = {
         {"parts of an object with a long name",
          R"({"objects":[{"name":")" + huge + R"(","children":[)" +
-             Join(1000, [](size_t) { return R"({"name":"Kid","colour":1})"; }) + "]}]}",
+             Join(50, [](size_t) { return R"({"name":"Kid","colour":1})"; }) + "]}]}",
          "/Kid"},
         {"a part nested a hundred deep", R"({"objects":[)" + deep + "]}", "/N/Last"},
         {"a long name in Chinese, cut between characters",
@@ -276,6 +276,29 @@ TEST_F(SceneExpansionTest, AProblemNamesItsPlaceInAFewHundredCharacters) {
             EXPECT_EQ(Text::ToUtf32(place).find(U'\uFFFD'), std::u32string::npos) << "whole characters only";
         }
     }
+}
+
+// A file of thousands of mistakes is told in a hundred lines and one that says more followed, at
+// each read: a line per mistake held the frame for seconds.
+TEST_F(SceneExpansionTest, AReadListsItsFirstProblemsAndSaysMoreFollowed) {
+    const size_t listed = ReadContext::MAX_LISTED_PROBLEMS;
+    const std::string scene =
+        R"({"objects":[)" +
+        Join(3000, [](size_t i) { return R"({"name":"A)" + std::to_string(i) + R"(","colour":1})"; }) + "]}";
+    for (int read = 0; read < 2; ++read) {
+        SCOPED_TRACE(read);
+        LogCapture log;
+        ASSERT_TRUE(SceneManager::LoadSceneFromJson(scene));
+        EXPECT_EQ(ShapeOfScene().objects, 3000u) << "every object is read";
+        ASSERT_EQ(log.Count(LogLevel::Warning), static_cast<int>(listed) + 1);
+        EXPECT_NE(log.Lines()[listed - 1].text.find("/A99: unknown object key 'colour'"), std::string::npos);
+        EXPECT_EQ(log.Lines()[listed].text, "[Content] scene 'Scene'/A100: more than " +
+                                                std::to_string(listed) +
+                                                " problems; the rest are not listed");
+    }
+    ReadContext cx("collected", ReadContext::Mode::Collect);
+    ASSERT_TRUE(SceneReader::ReadScene(scene, "S", cx));
+    EXPECT_EQ(cx.Problems().size(), listed + 1);
 }
 
 } // namespace
