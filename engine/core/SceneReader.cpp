@@ -12,10 +12,22 @@
 
 namespace engine {
 
-// Objects a read may still make. Once spent, nothing more is read: the one problem line says why.
+// The objects a read has made. Once one more would pass the cap, nothing more is read, and the
+// one problem line says what reached it.
 struct SceneReader::Budget {
     size_t objects = 0;
     bool spent = false;
+
+    bool Take(size_t n, ReadContext& cx, const std::string& what) {
+        if (objects + n > MAX_OBJECTS) {
+            cx.Problem(what + " past " + std::to_string(MAX_OBJECTS) +
+                       " objects; the objects from here on are left out");
+            spent = true;
+            return false;
+        }
+        objects += n;
+        return true;
+    }
 };
 
 namespace {
@@ -139,23 +151,13 @@ std::unique_ptr<GameObject> SceneReader::ReadObject(const Json& j, ReadContext& 
         else
             ocx.Problem("\"prefab\" must be a content path");
         if (!prefab) return nullptr;
-        if (budget.objects + prefab->ObjectCount() > MAX_OBJECTS) {
-            ocx.Problem("prefab '" + prefab->ContentPath() + "' would expand this past " +
-                        std::to_string(MAX_OBJECTS) + " objects; the objects from here on are left out");
-            budget.spent = true;
+        if (!budget.Take(prefab->ObjectCount(), ocx,
+                         "prefab '" + prefab->ContentPath() + "' would expand this"))
             return nullptr;
-        }
-        budget.objects += prefab->ObjectCount();
         obj = CloneTree(*prefab->Root());
         if (!j.contains("name")) name = obj->name();
     } else {
-        if (budget.objects + 1 > MAX_OBJECTS) {
-            ocx.Problem("more than " + std::to_string(MAX_OBJECTS) +
-                        " objects; the objects from here on are left out");
-            budget.spent = true;
-            return nullptr;
-        }
-        ++budget.objects;
+        if (!budget.Take(1, ocx, "one more object would take this")) return nullptr;
         obj = std::make_unique<GameObject>(name);
     }
     obj->SetName(name);

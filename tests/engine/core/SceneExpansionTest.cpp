@@ -174,7 +174,7 @@ TEST_F(SceneExpansionTest, AReadExpandsToAtMostTheObjectCapAndTheLineSaysWhere) 
          Join(11, [](size_t) { return Use(0); }) + R"(,{"name":"After"})", cap,
          "prefab '" + PrefabPath(0) + "' would expand this" + past},
         {"a scene of one object more than the cap", 0, nullptr, Join(cap + 1, [](size_t) { return "{}"; }),
-         cap, "more than " + std::to_string(cap) + " objects"},
+         cap, "one more object would take this" + past},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
