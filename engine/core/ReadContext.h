@@ -15,8 +15,6 @@ public:
     enum class Mode { Quiet, Warn, Collect };
     explicit ReadContext(std::string where, Mode mode = Mode::Warn);
     ReadContext Child(std::string where) const; // same mode, same problem list, no references
-    // The place problems are reported at; a long one keeps its start and its end (a few hundred
-    // characters), so building each part's place from its parent's stays cheap.
 
     // A read lists its first MAX_LISTED_PROBLEMS problems, then one line that says more followed:
     // a file of a million unknown keys would otherwise hold the frame with as many log lines.
@@ -25,6 +23,8 @@ public:
     const std::vector<std::string>& Problems() const { return *problems_; }
     bool HasProblems() const { return !problems_->empty(); }
     Mode mode() const { return mode_; }
+    // The place problems are reported at; a long one keeps its start and its end (a few hundred
+    // characters), so building each part's place from its parent's stays cheap.
     const std::string& where() const { return where_; }
 
     struct Fixup {
