@@ -42,10 +42,12 @@ SDL_Texture* HoleTextures::Get(const Image& img, const Rect& rect, int w, int h,
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const Vector2 p{rect.x + (static_cast<float>(x) + 0.5f) * rect.width / static_cast<float>(w),
-                            rect.y + rect.height - (static_cast<float>(y) + 0.5f) * rect.height / static_cast<float>(h)};
+                            rect.y + rect.height -
+                                (static_cast<float>(y) + 0.5f) * rect.height / static_cast<float>(h)};
             const float dark = GuideHole::Darkness(p, center, half, key[4], key[5]);
             const uint8_t bytes[4] = {255, 255, 255, static_cast<uint8_t>(std::lround(dark * 255))};
-            std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], bytes, 4);
+            std::memcpy(&px[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], bytes,
+                        4);
         }
     e.texture = UploadTexture(renderer_, w, h, px.data());
     if (e.texture) ++made;

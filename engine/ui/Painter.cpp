@@ -84,8 +84,8 @@ bool Painter::FillRect(const Vector2 c[4], Color color) {
     // Opaque fills need no blending.
     SDL_SetRenderDrawBlendMode(renderer_, color.a >= 1.0f ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const soft::Rgba8 b = bytesOf(color);
-    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(b.r), static_cast<Uint8>(b.g), static_cast<Uint8>(b.b),
-                           static_cast<Uint8>(b.a));
+    SDL_SetRenderDrawColor(renderer_, static_cast<Uint8>(b.r), static_cast<Uint8>(b.g),
+                           static_cast<Uint8>(b.b), static_cast<Uint8>(b.a));
     SDL_RenderFillRectF(renderer_, &r);
     return true;
 }
@@ -97,12 +97,12 @@ void Painter::DrawPicture(Picture& picture, const Vector2 c[4], Color color, boo
     if (w <= 0 || h <= 0) return;
     const Placement at = placementOf(c, w, h, flipped);
     // SDL truncates the rectangle, and blits 1:1 when the picture has its size.
-    if (software() && !flipped && std::fabs(at.angle) < 1e-3 && static_cast<int>(at.dest.w) == picture.width() &&
-        static_cast<int>(at.dest.h) == picture.height()) {
+    if (software() && !flipped && std::fabs(at.angle) < 1e-3 &&
+        static_cast<int>(at.dest.w) == picture.width() && static_cast<int>(at.dest.h) == picture.height()) {
         const soft::PixelRuns& runs = picture.Runs(uploads);
         SDL_RenderFlush(renderer_);
-        soft::Blit(softTarget(), picture.pixels(), runs, static_cast<int>(at.dest.x), static_cast<int>(at.dest.y),
-                   bytesOf(color), soft::Mix::Picture);
+        soft::Blit(softTarget(), picture.pixels(), runs, static_cast<int>(at.dest.x),
+                   static_cast<int>(at.dest.y), bytesOf(color), soft::Mix::Picture);
         ++draws;
         return;
     }
@@ -128,7 +128,8 @@ void Painter::DrawTexture(SDL_Texture* tex, const Vector2 c[4], Color color, boo
 
 bool Painter::BlitText(Picture& raster, const Vector2 c[4], float alpha, bool flipped) {
     if (!software() || flipped || !upright(c)) return false;
-    const auto w = static_cast<int>(std::lround(c[3].x - c[0].x)), h = static_cast<int>(std::lround(c[0].y - c[1].y));
+    const auto w = static_cast<int>(std::lround(c[3].x - c[0].x)),
+               h = static_cast<int>(std::lround(c[0].y - c[1].y));
     if (w != raster.width() || h != raster.height()) return false;
     const soft::PixelRuns& runs = raster.Runs(uploads);
     const unsigned a = byteOf(alpha);
@@ -143,12 +144,13 @@ bool Painter::BlitText(Picture& raster, const Vector2 c[4], float alpha, bool fl
 bool Painter::DrawGuideOverlay(const Vector2 c[4], const Rect& rect, const soft::HoleShape& hole, Color color,
                                bool flipped) {
     if (!software() || flipped || !upright(c)) return false;
-    const auto w = static_cast<int>(std::lround(c[3].x - c[0].x)), h = static_cast<int>(std::lround(c[0].y - c[1].y));
+    const auto w = static_cast<int>(std::lround(c[3].x - c[0].x)),
+               h = static_cast<int>(std::lround(c[0].y - c[1].y));
     const soft::Rgba8 b = bytesOf(color);
     if (w <= 0 || h <= 0 || rect.width <= 0 || rect.height <= 0 || b.a == 0) return true;
     SDL_RenderFlush(renderer_);
-    soft::DrawGuideOverlay(softTarget(), static_cast<int>(std::lround(c[1].x)), static_cast<int>(std::lround(c[1].y)),
-                           w, h, rect, hole, b);
+    soft::DrawGuideOverlay(softTarget(), static_cast<int>(std::lround(c[1].x)),
+                           static_cast<int>(std::lround(c[1].y)), w, h, rect, hole, b);
     ++draws;
     return true;
 }

@@ -9,7 +9,8 @@ SDL_Texture* UploadTexture(SDL_Renderer* renderer, int w, int h, const uint32_t*
     SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!t) return nullptr;
     std::vector<uint32_t> converted(static_cast<size_t>(w) * static_cast<size_t>(h));
-    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888, converted.data(), w * 4);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, SDL_PIXELFORMAT_ARGB8888, converted.data(),
+                      w * 4);
     SDL_UpdateTexture(t, nullptr, converted.data(), w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     return t;
@@ -18,7 +19,8 @@ SDL_Texture* UploadTexture(SDL_Renderer* renderer, int w, int h, const uint32_t*
 Picture::Picture(int width, int height, std::vector<uint32_t> rgba)
     : width_(width), height_(height), owned_(std::move(rgba)), pixels_(owned_.data()) {}
 
-Picture::Picture(int width, int height, const uint32_t* rgba) : width_(width), height_(height), pixels_(rgba) {}
+Picture::Picture(int width, int height, const uint32_t* rgba)
+    : width_(width), height_(height), pixels_(rgba) {}
 
 Picture::~Picture() {
     if (texture_) SDL_DestroyTexture(texture_);

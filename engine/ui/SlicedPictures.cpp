@@ -9,7 +9,8 @@ Picture* SlicedPictures::Get(const Image& img, int w, int h, float cornerScale) 
     std::vector<float> key = {
         b.left, b.bottom, b.right, b.top, cornerScale, static_cast<float>(w), static_cast<float>(h)};
     Entry& e = entries_[&img];
-    if (e.picture && e.key == key && !e.owner.expired() && e.sprite.lock() == img.sprite) return e.picture.get();
+    if (e.picture && e.key == key && !e.owner.expired() && e.sprite.lock() == img.sprite)
+        return e.picture.get();
     e.picture.reset();
     e.owner = img.LifeHandle();
     e.sprite = img.sprite;

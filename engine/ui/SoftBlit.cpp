@@ -126,7 +126,8 @@ void Fill(const Target& target, PixelRect rect, Rgba8 c) {
     }
 }
 
-void Blit(const Target& target, const uint32_t* rgba, const PixelRuns& runs, int x, int y, Rgba8 tint, Mix mix) {
+void Blit(const Target& target, const uint32_t* rgba, const PixelRuns& runs, int x, int y, Rgba8 tint,
+          Mix mix) {
     const PixelRect area = Intersect(target.clip, {x, y, runs.width, runs.height});
     if (area.Empty() || tint.a == 0) return; // nothing shows
     const bool plain = mix == Mix::Picture && tint.IsWhite();
@@ -134,8 +135,8 @@ void Blit(const Target& target, const uint32_t* rgba, const PixelRuns& runs, int
         uint32_t* dst = rowOf(target, y + row);
         const uint32_t* src = rgba + static_cast<ptrdiff_t>(row) * runs.width;
         const int from = area.x - x, to = area.x + area.w - x;
-        for (uint32_t i = runs.rowStart[static_cast<size_t>(row)]; i < runs.rowStart[static_cast<size_t>(row) + 1];
-             ++i) {
+        for (uint32_t i = runs.rowStart[static_cast<size_t>(row)];
+             i < runs.rowStart[static_cast<size_t>(row) + 1]; ++i) {
             const PixelRuns::Run& run = runs.runs[i];
             const int x0 = std::max(run.x0, from), x1 = std::min(run.x1, to);
             if (x0 >= x1) continue;
@@ -143,7 +144,7 @@ void Blit(const Target& target, const uint32_t* rgba, const PixelRuns& runs, int
             const uint32_t* s = src + x0;
             const int n = x1 - x0;
             if (mix == Mix::Text)
-                run.opaque && tint.a == 255 ? copy(d, s, n) : mixText(d, s, n, tint.a);
+                run.opaque&& tint.a == 255 ? copy(d, s, n) : mixText(d, s, n, tint.a);
             else if (!plain)
                 mixTinted(d, s, n, tint);
             else

@@ -19,8 +19,8 @@ unsigned blend(unsigned src, unsigned dst, unsigned a) {
 }
 } // namespace
 
-void DrawGuideOverlay(const Target& target, int dx, int dy, int w, int h, const Rect& rect, const HoleShape& hole,
-                      Rgba8 color) {
+void DrawGuideOverlay(const Target& target, int dx, int dy, int w, int h, const Rect& rect,
+                      const HoleShape& hole, Rgba8 color) {
     const unsigned alpha = color.a;
     if (w <= 0 || h <= 0 || rect.width <= 0 || rect.height <= 0 || alpha == 0) return;
     // Pixel (x, y) of the quad, y down, shows the local point at its centre.
@@ -29,7 +29,9 @@ void DrawGuideOverlay(const Target& target, int dx, int dy, int w, int h, const 
     // Outside the hole grown by the feather the rounded-box distance exceeds the feather,
     // whatever the radius: the overlay is fully dark there. A pixel more on each side.
     const float reach = std::max(hole.feather, 0.0f);
-    auto clampTo = [](float v, int n) { return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(n))); };
+    auto clampTo = [](float v, int n) {
+        return static_cast<int>(std::clamp(v, 0.0f, static_cast<float>(n)));
+    };
     const int bx0 = clampTo(std::floor((hole.center.x - hole.half.x - reach - rect.x) / sx) - 1, w);
     const int bx1 = clampTo(std::ceil((hole.center.x + hole.half.x + reach - rect.x) / sx) + 1, w);
     const int by0 = clampTo(std::floor((top - (hole.center.y + hole.half.y + reach)) / sy) - 1, h);
@@ -47,7 +49,8 @@ void DrawGuideOverlay(const Target& target, int dx, int dy, int w, int h, const 
     }
     const auto dark = [&](uint32_t* from, uint32_t* to) {
         for (uint32_t* d = from; d < to; ++d)
-            *d = (static_cast<uint32_t>(ta[*d >> 24]) << 24) | (static_cast<uint32_t>(tr[(*d >> 16) & 0xFF]) << 16) |
+            *d = (static_cast<uint32_t>(ta[*d >> 24]) << 24) |
+                 (static_cast<uint32_t>(tr[(*d >> 16) & 0xFF]) << 16) |
                  (static_cast<uint32_t>(tg[(*d >> 8) & 0xFF]) << 8) | tb[*d & 0xFF];
     };
 

@@ -55,6 +55,7 @@ enum class Mix {
 // A rectangle in the colour: a plain fill when opaque, else SDL's blend fill.
 void Fill(const Target& target, PixelRect rect, Rgba8 color);
 // A picture (its RGBA32 pixels and their runs) drawn 1:1 with its top left pixel at (x, y).
-void Blit(const Target& target, const uint32_t* rgba, const PixelRuns& runs, int x, int y, Rgba8 tint, Mix mix);
+void Blit(const Target& target, const uint32_t* rgba, const PixelRuns& runs, int x, int y, Rgba8 tint,
+          Mix mix);
 
 } // namespace engine::soft

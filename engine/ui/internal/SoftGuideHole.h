@@ -17,7 +17,7 @@ struct HoleShape {
 
 // The overlay covering the w × h target pixels whose top left is (x, y), which show the local
 // rectangle `rect` (y up), in `color`.
-void DrawGuideOverlay(const Target& target, int x, int y, int w, int h, const Rect& rect, const HoleShape& hole,
-                      Rgba8 color);
+void DrawGuideOverlay(const Target& target, int x, int y, int w, int h, const Rect& rect,
+                      const HoleShape& hole, Rgba8 color);
 
 } // namespace engine::soft
