@@ -4,10 +4,12 @@ pixel: for every picture in either folder it prints whether it is missing on one
 size, or how many pixels differ, where (the box around them) and by how much at most (in one
 colour channel). Exits 1 when any picture differs, 0 when all are equal.
 
-    scripts/compare_screenshots.py BEFORE_DIR AFTER_DIR [--diffs OUT_DIR]
+    scripts/compare_screenshots.py BEFORE_DIR AFTER_DIR [--diffs OUT_DIR] [--ignore NAME=X,Y,W,H ...]
 
 With --diffs, each differing picture is also written to OUT_DIR as the new picture dimmed, with
-the differing pixels in red, to look at. Needs nothing beyond Python's standard library."""
+the differing pixels in red, to look at. --ignore leaves a rectangle of one picture (pixels, from
+the top left) out of the comparison: a clock or a time stamp that shows the time of the run.
+Needs nothing beyond Python's standard library."""
 import argparse
 import pathlib
 import struct
@@ -83,8 +85,9 @@ def write_png(path, width, height, rows):
                      + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
-def compare(before, after, diffs):
-    """A line saying how the two pictures differ, or None when every pixel is equal."""
+def compare(before, after, diffs, ignored=()):
+    """A line saying how the two pictures differ, or None when every pixel is equal (outside the
+    ignored rectangles)."""
     if before.read_bytes() == after.read_bytes():
         return None
     w0, h0, bpp0, rows0 = read_png(before)
@@ -100,7 +103,7 @@ def compare(before, after, diffs):
             continue
         for x in range(w0):
             p0, p1 = r0[x * bpp0:(x + 1) * bpp0], r1[x * bpp0:(x + 1) * bpp0]
-            if p0 != p1:
+            if p0 != p1 and not any(ix <= x < ix + iw and iy <= y < iy + ih for ix, iy, iw, ih in ignored):
                 count += 1
                 worst = max(worst, max(abs(a - b) for a, b in zip(p0, p1)))
                 box = [min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y)]
@@ -124,7 +127,17 @@ def main():
     parser.add_argument("before", type=pathlib.Path)
     parser.add_argument("after", type=pathlib.Path)
     parser.add_argument("--diffs", type=pathlib.Path, help="folder for pictures of the differences")
+    parser.add_argument("--ignore", action="append", default=[], metavar="NAME=X,Y,W,H",
+                        help="a rectangle of one picture to leave out (repeatable)")
     args = parser.parse_args()
+    ignored = {}
+    for item in args.ignore:
+        name, _, box = item.partition("=")
+        try:
+            x, y, w, h = (int(v) for v in box.split(","))
+        except ValueError:
+            parser.error(f"--ignore {item}: expected NAME=X,Y,W,H")
+        ignored.setdefault(name if name.endswith(".png") else name + ".png", []).append((x, y, w, h))
     names = sorted({p.name for d in (args.before, args.after) for p in d.glob("*.png")})
     if not names:
         print("no pictures to compare")
@@ -136,11 +149,12 @@ def main():
             print(f"{name}: only {'after' if a.exists() else 'before'}")
             different += 1
             continue
-        verdict = compare(b, a, args.diffs)
+        verdict = compare(b, a, args.diffs, ignored.get(name, ()))
         if verdict:
             print(f"{name}: {verdict}")
             different += 1
-    print(f"{len(names) - different} of {len(names)} pictures equal pixel for pixel")
+    left_out = f" (leaving out {sum(map(len, ignored.values()))} rectangles)" if ignored else ""
+    print(f"{len(names) - different} of {len(names)} pictures equal pixel for pixel{left_out}")
     return 1 if different else 0
 
 

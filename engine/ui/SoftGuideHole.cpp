@@ -1,24 +1,13 @@
 #include "engine/ui/internal/SoftGuideHole.h"
 
 #include "engine/ui/GuideHole.h"
+#include "engine/ui/internal/SoftMix.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 
 namespace engine::soft {
-namespace {
-// x / 255, rounded, for x up to 255 × 255.
-unsigned div255(unsigned x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
-}
-// One channel of the colour at alpha a over what lies beneath.
-unsigned blend(unsigned src, unsigned dst, unsigned a) {
-    return div255(src * a + dst * (255 - a));
-}
-} // namespace
-
 void DrawGuideOverlay(const Target& target, int dx, int dy, int w, int h, const Rect& rect,
                       const HoleShape& hole, Rgba8 color) {
     const unsigned alpha = color.a;
@@ -38,20 +27,9 @@ void DrawGuideOverlay(const Target& target, int dx, int dy, int w, int h, const 
     const int by1 = clampTo(std::ceil((top - (hole.center.y - hole.half.y - reach)) / sy) + 1, h);
     const unsigned sr = color.r, sg = color.g, sb = color.b;
 
-    // For the fully dark part a table of the blend per channel, so most of the screen costs four
-    // lookups a pixel.
-    uint8_t tr[256], tg[256], tb[256], ta[256];
-    for (unsigned v = 0; v < 256; ++v) {
-        tr[v] = static_cast<uint8_t>(blend(sr, v, alpha));
-        tg[v] = static_cast<uint8_t>(blend(sg, v, alpha));
-        tb[v] = static_cast<uint8_t>(blend(sb, v, alpha));
-        ta[v] = static_cast<uint8_t>(alpha + div255(v * (255 - alpha)));
-    }
+    // The fully dark part: the colour at the overlay's alpha, four pixels at a time.
     const auto dark = [&](uint32_t* from, uint32_t* to) {
-        for (uint32_t* d = from; d < to; ++d)
-            *d = (static_cast<uint32_t>(ta[*d >> 24]) << 24) |
-                 (static_cast<uint32_t>(tr[(*d >> 16) & 0xFF]) << 16) |
-                 (static_cast<uint32_t>(tg[(*d >> 8) & 0xFF]) << 8) | tb[*d & 0xFF];
+        if (to > from) mix::Shade(from, static_cast<int>(to - from), sr, sg, sb, alpha);
     };
 
     const PixelRect& bounds = target.clip;
@@ -71,11 +49,8 @@ void DrawGuideOverlay(const Target& target, int dx, int dy, int w, int h, const 
             const Vector2 p{rect.x + (static_cast<float>(x) + 0.5f) * sx, py};
             const auto shade = static_cast<unsigned>(
                 std::lround(GuideHole::Darkness(p, hole.center, hole.half, hole.radius, hole.feather) * 255));
-            const unsigned a = div255(shade * alpha);
-            if (a == 0) continue;
-            uint32_t& d = row[x];
-            d = ((a + div255((d >> 24) * (255 - a))) << 24) | (blend(sr, (d >> 16) & 0xFF, a) << 16) |
-                (blend(sg, (d >> 8) & 0xFF, a) << 8) | blend(sb, d & 0xFF, a);
+            const unsigned a = mix::Div255Round(shade * alpha);
+            if (a > 0) mix::Shade(row + x, 1, sr, sg, sb, a);
         }
     }
 }

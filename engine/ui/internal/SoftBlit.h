@@ -26,8 +26,13 @@ struct Target {
     PixelRect clip;
 };
 
-// A picture's visible pixels, row by row, as runs that are wholly opaque or partly transparent.
+// A picture's visible pixels, row by row, as runs to copy (opaque) or to mix. Every mix leaves a
+// transparent pixel as it was and puts an opaque one as it is, so a run to mix takes in short
+// opaque stretches and short gaps too: the mixing loops then get long runs to work through four
+// pixels at a time, while long opaque stretches stay plain copies.
 struct PixelRuns {
+    static constexpr int MIN_COPY = 8; // opaque pixels in a row to make a run of their own
+    static constexpr int MAX_GAP = 8;  // transparent pixels in a row a run to mix may take in
     struct Run {
         int x0, x1;
         bool opaque;

@@ -27,7 +27,9 @@ std::shared_ptr<Sprite> Fading(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const auto v = static_cast<unsigned>(x * 255 / std::max(w - 1, 1));
-            const unsigned a = x == 0 ? 0 : x == w - 1 ? 255 : 255 - static_cast<unsigned>(y * 255 / std::max(h - 1, 1));
+            const unsigned a = x == 0       ? 0
+                               : x == w - 1 ? 255
+                                            : 255 - static_cast<unsigned>(y * 255 / std::max(h - 1, 1));
             px[static_cast<size_t>(y * w + x)] = Rgba(v, 255 - v, (v * 3) & 0xFF, a);
         }
     return Sprite::FromPixels("fading", w, h, px);

@@ -2,8 +2,9 @@
 // before them: fills and picture blits must leave the very same words in the target for every
 // colour, alpha and tint, wherever the rectangle lies and however it is clipped. Text keeps its
 // own rounded mix; the runs of visible pixels split rows as the blits expect.
-#include "engine/ui/internal/Picture.h"
 #include "engine/ui/internal/SoftBlit.h"
+#include "engine/ui/internal/Picture.h"
+#include "engine/ui/internal/SoftMix.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -99,8 +100,8 @@ TEST(SoftBlitTest, FillsMixAsSdlsSoftwareRenderer) {
     if (!SDL_IS_THE_REFERENCE) GTEST_SKIP() << "SDL's blend differs off x86";
     TwoTargets t(256, 8);
     // Every alpha for a few colours, over every channel value beneath.
-    for (const Rgba8 colour : {Rgba8{0, 0, 0, 0}, Rgba8{255, 255, 255, 0}, Rgba8{12, 200, 99, 0},
-                               Rgba8{255, 0, 128, 0}}) {
+    for (const Rgba8 colour :
+         {Rgba8{0, 0, 0, 0}, Rgba8{255, 255, 255, 0}, Rgba8{12, 200, 99, 0}, Rgba8{255, 0, 128, 0}}) {
         for (unsigned a = 0; a < 256; ++a) {
             Rgba8 c = colour;
             c.a = a;
@@ -109,11 +110,13 @@ TEST(SoftBlitTest, FillsMixAsSdlsSoftwareRenderer) {
             SDL_SetRenderDrawBlendMode(t.renderer(), a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(t.renderer(), static_cast<Uint8>(c.r), static_cast<Uint8>(c.g),
                                    static_cast<Uint8>(c.b), static_cast<Uint8>(c.a));
-            const SDL_Rect all{0, 0, 256, 8};
-            SDL_RenderFillRect(t.renderer(), &all);
-            soft::Fill(t.Mine({0, 0, 256, 8}), {0, 0, 256, 8}, c);
+            // 255 wide: a few pixels after the blocks of four, and a column left alone.
+            const SDL_Rect most{0, 0, 255, 8};
+            SDL_RenderFillRect(t.renderer(), &most);
+            soft::Fill(t.Mine({0, 0, 256, 8}), {0, 0, 255, 8}, c);
             const int at = t.FirstDifference();
-            ASSERT_EQ(at, -1) << "colour " << c.r << "," << c.g << "," << c.b << "," << a << " " << t.Describe(at);
+            ASSERT_EQ(at, -1) << "colour " << c.r << "," << c.g << "," << c.b << "," << a << " "
+                              << t.Describe(at);
         }
     }
 }
@@ -127,12 +130,12 @@ TEST(SoftBlitTest, FilledRectanglesAreClippedAsSdlClipsThem) {
         PixelRect clip;
     };
     const Case cases[] = {
-        {{-10, -5, 30, 20}, false, {}},        // over the top left corner
-        {{50, 40, 30, 30}, false, {}},         // over the bottom right corner
-        {{5, 5, 50, 30}, true, {10, 8, 20, 10}}, // inside a clip
+        {{-10, -5, 30, 20}, false, {}},           // over the top left corner
+        {{50, 40, 30, 30}, false, {}},            // over the bottom right corner
+        {{5, 5, 50, 30}, true, {10, 8, 20, 10}},  // inside a clip
         {{5, 5, 50, 30}, true, {-4, 30, 90, 40}}, // a clip reaching past the target
-        {{5, 5, 50, 30}, true, {10, 10, 0, 5}},  // an empty clip shows nothing
-        {{70, 5, 5, 5}, false, {}},              // wholly outside
+        {{5, 5, 50, 30}, true, {10, 10, 0, 5}},   // an empty clip shows nothing
+        {{70, 5, 5, 5}, false, {}},               // wholly outside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.rect.x) + "," + std::to_string(c.rect.y));
@@ -148,12 +151,14 @@ TEST(SoftBlitTest, FilledRectanglesAreClippedAsSdlClipsThem) {
     }
 }
 
-// A 256 × 256 picture holding every pair of channel value (x) and alpha (y).
+// A 255 × 256 picture holding every alpha (y) with every channel value (x, 255 − x, x ^ 0xA5
+// between them). Rows of 255 leave a few pixels after the blocks of four the loops take at once.
+constexpr int PICTURE_W = 255;
 std::vector<uint32_t> EveryValueAndAlpha() {
-    std::vector<uint32_t> px(256 * 256);
+    std::vector<uint32_t> px(PICTURE_W * 256);
     for (unsigned y = 0; y < 256; ++y)
-        for (unsigned x = 0; x < 256; ++x)
-            px[y * 256 + x] = Rgba(x, 255 - x, x ^ 0xA5, y);
+        for (unsigned x = 0; x < PICTURE_W; ++x)
+            px[y * PICTURE_W + x] = Rgba(x, 255 - x, x ^ 0xA5, y);
     return px;
 }
 
@@ -162,7 +167,7 @@ TEST(SoftBlitTest, PicturesMixAsSdlsSoftwareRendererForEveryTint) {
     TwoTargets t(300, 290);
     const std::vector<uint32_t> px = EveryValueAndAlpha();
     int made = 0;
-    Picture picture(256, 256, px.data());
+    Picture picture(PICTURE_W, 256, px.data());
     SDL_Texture* texture = picture.Texture(t.renderer(), made);
     ASSERT_TRUE(texture);
     const soft::PixelRuns& runs = picture.Runs(made);
@@ -172,12 +177,9 @@ TEST(SoftBlitTest, PicturesMixAsSdlsSoftwareRendererForEveryTint) {
         int x, y;
     };
     const Case cases[] = {
-        {"untinted", {255, 255, 255, 255}, 10, 20},
-        {"faded", {255, 255, 255, 200}, 3, 30},
-        {"almost gone", {255, 255, 255, 1}, 40, 5},
-        {"tinted", {200, 100, 50, 255}, 0, 0},
-        {"tinted and faded", {30, 220, 128, 77}, 44, 34},
-        {"black", {0, 0, 0, 255}, 20, 20},
+        {"untinted", {255, 255, 255, 255}, 10, 20},       {"faded", {255, 255, 255, 200}, 3, 30},
+        {"almost gone", {255, 255, 255, 1}, 40, 5},       {"tinted", {200, 100, 50, 255}, 0, 0},
+        {"tinted and faded", {30, 220, 128, 77}, 44, 34}, {"black", {0, 0, 0, 255}, 20, 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -186,7 +188,7 @@ TEST(SoftBlitTest, PicturesMixAsSdlsSoftwareRendererForEveryTint) {
         SDL_SetTextureColorMod(texture, static_cast<Uint8>(c.tint.r), static_cast<Uint8>(c.tint.g),
                                static_cast<Uint8>(c.tint.b));
         SDL_SetTextureAlphaMod(texture, static_cast<Uint8>(c.tint.a));
-        const SDL_Rect dest{c.x, c.y, 256, 256};
+        const SDL_Rect dest{c.x, c.y, PICTURE_W, 256};
         SDL_RenderCopy(t.renderer(), texture, nullptr, &dest);
         soft::Blit(t.Mine({0, 0, 300, 290}), picture.pixels(), runs, c.x, c.y, c.tint, soft::Mix::Picture);
         const int at = t.FirstDifference();
@@ -199,7 +201,7 @@ TEST(SoftBlitTest, PicturesAreClippedAsSdlClipsThem) {
     TwoTargets t(120, 100);
     const std::vector<uint32_t> px = EveryValueAndAlpha();
     int made = 0;
-    Picture picture(256, 256, px.data());
+    Picture picture(PICTURE_W, 256, px.data());
     SDL_Texture* texture = picture.Texture(t.renderer(), made);
     const soft::PixelRuns& runs = picture.Runs(made);
     struct Case {
@@ -208,12 +210,12 @@ TEST(SoftBlitTest, PicturesAreClippedAsSdlClipsThem) {
         PixelRect clip;
     };
     const Case cases[] = {
-        {-100, -120, false, {}},        // hanging over the top left corner
-        {30, 40, false, {}},            // over the bottom right corner
+        {-100, -120, false, {}}, // hanging over the top left corner
+        {30, 40, false, {}},     // over the bottom right corner
         {-50, -50, true, {10, 20, 30, 40}},
         {-50, -50, true, {-10, 90, 200, 30}},
         {-50, -50, true, {10, 20, 0, 0}}, // an empty clip
-        {130, 0, false, {}},            // wholly outside
+        {130, 0, false, {}},              // wholly outside
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
@@ -221,7 +223,7 @@ TEST(SoftBlitTest, PicturesAreClippedAsSdlClipsThem) {
         t.ClipSdl(c.clipped ? &c.clip : nullptr);
         SDL_SetTextureColorMod(texture, 255, 255, 255);
         SDL_SetTextureAlphaMod(texture, 255);
-        const SDL_Rect dest{c.x, c.y, 256, 256};
+        const SDL_Rect dest{c.x, c.y, PICTURE_W, 256};
         SDL_RenderCopy(t.renderer(), texture, nullptr, &dest);
         soft::Blit(t.Mine(c.clipped ? c.clip : PixelRect{0, 0, 120, 100}), picture.pixels(), runs, c.x, c.y,
                    {255, 255, 255, 255}, soft::Mix::Picture);
@@ -234,15 +236,15 @@ TEST(SoftBlitTest, PicturesAreClippedAsSdlClipsThem) {
 // (s·a + d·(255 − a)) / 255 to the nearest, alpha a + d·(255 − a) / 255.
 TEST(SoftBlitTest, TextMixesEachChannelRoundedToTheNearest) {
     const std::vector<uint32_t> px = EveryValueAndAlpha();
-    const soft::PixelRuns runs = soft::PixelRuns::Of(px.data(), 256, 256);
+    const soft::PixelRuns runs = soft::PixelRuns::Of(px.data(), PICTURE_W, 256);
     const auto round255 = [](unsigned x) { return static_cast<unsigned>(std::lround(x / 255.0)); };
     for (const unsigned labelAlpha : {255u, 180u, 3u}) {
         for (const uint32_t beneath : {0xFF000000u, 0xFFFFFFFFu, 0x80336699u}) {
             std::vector<uint32_t> target(256 * 256, beneath);
-            soft::Blit({target.data(), 256, {0, 0, 256, 256}}, px.data(), runs, 0, 0, {255, 255, 255, labelAlpha},
-                       soft::Mix::Text);
+            soft::Blit({target.data(), 256, {0, 0, 256, 256}}, px.data(), runs, 0, 0,
+                       {255, 255, 255, labelAlpha}, soft::Mix::Text);
             for (unsigned y = 0; y < 256; ++y)
-                for (unsigned x = 0; x < 256; ++x) {
+                for (unsigned x = 0; x < PICTURE_W; ++x) {
                     const unsigned a = round255(y * labelAlpha), ia = 255 - a;
                     const unsigned s[3] = {x, 255 - x, x ^ 0xA5};
                     const unsigned d[4] = {(beneath >> 16) & 0xFF, (beneath >> 8) & 0xFF, beneath & 0xFF,
@@ -251,37 +253,62 @@ TEST(SoftBlitTest, TextMixesEachChannelRoundedToTheNearest) {
                     if (a > 0)
                         want = ((a + round255(d[3] * ia)) << 24) | (round255(s[0] * a + d[0] * ia) << 16) |
                                (round255(s[1] * a + d[1] * ia) << 8) | round255(s[2] * a + d[2] * ia);
-                    ASSERT_EQ(target[y * 256 + x], want) << "value " << x << ", alpha " << y << ", label alpha "
-                                                         << labelAlpha;
+                    ASSERT_EQ(target[y * 256 + x], want)
+                        << "value " << x << ", alpha " << y << ", label alpha " << labelAlpha;
                 }
         }
     }
 }
 
-TEST(SoftBlitTest, RunsSplitEachRowIntoOpaqueAndPartlyTransparentStretches) {
-    // Rows of alphas: 0 transparent, 9 opaque (255), anything else partly transparent.
+// The guide overlay's shade: one colour over every pixel, mixed as text is.
+TEST(SoftBlitTest, AShadeMixesOneColourRoundedToTheNearest) {
+    const auto round255 = [](unsigned x) { return static_cast<unsigned>(std::lround(x / 255.0)); };
+    const unsigned colour[3] = {20, 130, 255};
+    for (unsigned a = 0; a < 256; ++a) {
+        std::vector<uint32_t> row(255);
+        for (unsigned x = 0; x < 255; ++x)
+            row[x] = (((x * 3) & 0xFF) << 24) | (x << 16) | ((255 - x) << 8) | (x ^ 0x5A);
+        const std::vector<uint32_t> beneath = row;
+        soft::mix::Shade(row.data(), 255, colour[0], colour[1], colour[2], a);
+        for (unsigned x = 0; x < 255; ++x) {
+            const uint32_t q = beneath[x];
+            const unsigned d[4] = {(q >> 16) & 0xFF, (q >> 8) & 0xFF, q & 0xFF, q >> 24};
+            const uint32_t want = ((a + round255(d[3] * (255 - a))) << 24) |
+                                  (round255(colour[0] * a + d[0] * (255 - a)) << 16) |
+                                  (round255(colour[1] * a + d[1] * (255 - a)) << 8) |
+                                  round255(colour[2] * a + d[2] * (255 - a));
+            ASSERT_EQ(row[x], want) << "alpha " << a << " over " << std::hex << q;
+        }
+    }
+}
+
+TEST(SoftBlitTest, RunsCopyLongOpaqueStretchesAndMixTheRest) {
+    // Rows of alphas: '.' transparent, '#' opaque, '+' partly transparent.
     struct Case {
         const char* alphas;
         std::vector<soft::PixelRuns::Run> runs;
     };
     const Case cases[] = {
-        {"0000", {}},
-        {"9999", {{0, 4, true}}},
-        {"0990", {{1, 3, true}}},
-        {"1234", {{0, 4, false}}},
-        {"0190", {{1, 2, false}, {2, 3, true}}},
-        {"9009", {{0, 1, true}, {3, 4, true}}},
-        {"5095", {{0, 1, false}, {2, 3, true}, {3, 4, false}}},
+        {"....", {}},
+        {"########", {{0, 8, true}}},                      // long enough to copy
+        {".#######", {{1, 8, false}}},                     // too short: mixed
+        {"++++", {{0, 4, false}}},                         //
+        {"+........+", {{0, 10, false}}},                  // a gap taken in
+        {"+.........+", {{0, 1, false}, {10, 11, false}}}, // one too long
+        {"+##########+", {{0, 1, false}, {1, 11, true}, {11, 12, false}}},
+        {"..+#+.", {{2, 5, false}}},
+        {"########.+", {{0, 8, true}, {9, 10, false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.alphas);
+        const int width = static_cast<int>(std::strlen(c.alphas));
         std::vector<uint32_t> px;
         for (const char* a = c.alphas; *a; ++a)
-            px.push_back(Rgba(1, 2, 3, *a == '9' ? 255 : *a == '0' ? 0 : static_cast<unsigned>(*a - '0') * 20));
+            px.push_back(Rgba(1, 2, 3, *a == '#' ? 255 : *a == '.' ? 0 : 90));
         // The row twice, to see the runs of the second row start where the first's end.
         std::vector<uint32_t> two = px;
         two.insert(two.end(), px.begin(), px.end());
-        const soft::PixelRuns runs = soft::PixelRuns::Of(two.data(), 4, 2);
+        const soft::PixelRuns runs = soft::PixelRuns::Of(two.data(), width, 2);
         ASSERT_EQ(runs.rowStart.size(), 3u);
         ASSERT_EQ(runs.rowStart[1], c.runs.size());
         ASSERT_EQ(runs.rowStart[2], 2 * c.runs.size());
