@@ -12,6 +12,33 @@ uint32_t* rowOf(const Target& t, int y) {
     return t.pixels + static_cast<ptrdiff_t>(y) * t.pitch;
 }
 
+// Whether row y has a run to copy spanning [x0, x1).
+bool opaqueAcross(const PixelRuns& p, int y, int x0, int x1) {
+    for (uint32_t i = p.rowStart[static_cast<size_t>(y)]; i < p.rowStart[static_cast<size_t>(y) + 1]; ++i)
+        if (p.runs[i].opaque && p.runs[i].x0 <= x0 && p.runs[i].x1 >= x1) return true;
+    return false;
+}
+
+// The widest run to copy of the middle row, grown up and down over the rows opaque across it.
+PixelRect opaqueCoreOf(const PixelRuns& p) {
+    if (p.height <= 0) return {};
+    const int middle = p.height / 2;
+    int x0 = 0, x1 = 0;
+    for (uint32_t i = p.rowStart[static_cast<size_t>(middle)];
+         i < p.rowStart[static_cast<size_t>(middle) + 1]; ++i)
+        if (p.runs[i].opaque && p.runs[i].x1 - p.runs[i].x0 > x1 - x0) {
+            x0 = p.runs[i].x0;
+            x1 = p.runs[i].x1;
+        }
+    if (x1 <= x0) return {};
+    int y0 = middle, y1 = middle + 1;
+    while (y0 > 0 && opaqueAcross(p, y0 - 1, x0, x1))
+        --y0;
+    while (y1 < p.height && opaqueAcross(p, y1, x0, x1))
+        ++y1;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 } // namespace
 
 PixelRect Intersect(PixelRect a, PixelRect b) {
@@ -59,6 +86,7 @@ PixelRuns PixelRuns::Of(const uint32_t* rgba, int width, int height) {
         endMix();
     }
     out.rowStart.push_back(static_cast<uint32_t>(out.runs.size()));
+    out.opaqueCore = opaqueCoreOf(out);
     return out;
 }
 

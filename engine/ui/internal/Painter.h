@@ -3,10 +3,11 @@
 // tl, tr, br; SDL's y-down pixels). On the software target an upright, unmirrored quad is drawn
 // by the software loops of SoftBlit.h straight into the target's pixels, where and as SDL's
 // software renderer would have drawn it; anything else (a window's renderer, a turned or mirrored
-// quad, a picture SDL would stretch) goes through SDL.
-#include "engine/ui/internal/Affine.h"
+// quad, a picture SDL would stretch) goes through SDL. The software target's quads are gathered
+// and drawn by Finish, leaving out those covered by opaque quads over them (DrawList.h).
+#include "engine/core/Math.h"
+#include "engine/ui/internal/DrawList.h"
 #include "engine/ui/internal/Picture.h"
-#include "engine/ui/internal/SoftGuideHole.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -22,11 +23,10 @@ public:
     Painter& operator=(const Painter&) = delete;
 
     bool software() const { return target_ != nullptr; }
-    SDL_Renderer* renderer() const { return renderer_; }
 
     // Starts a frame: clears to the colour, no clipping.
     void Begin(Color clear);
-    // Hands every queued SDL draw to the target.
+    // Draws what is gathered and hands every SDL draw to the target.
     void Finish();
     // Later quads draw only inside clip (screen pixels, y down); null: everywhere.
     void SetClip(const soft::PixelRect* clip);
@@ -47,16 +47,23 @@ public:
     bool DrawGuideOverlay(const Vector2 c[4], const Rect& rect, const soft::HoleShape& hole, Color color,
                           bool flipped);
 
-    int draws = 0;   // quads drawn since Begin
-    int uploads = 0; // textures and pixel runs made since Begin
+    int draws = 0;   // quads drawn in the frame
+    int uploads = 0; // textures and pixel runs made in the frame
 
 private:
     soft::Target softTarget() const;
+    void run(const DrawStep& step);
+    void runSdl(const DrawStep& step);
     SDL_Renderer* renderer_;
     SDL_Surface* target_;
     Picture white_;
     soft::PixelRect clip_{};
     bool clipOn_ = false;
+    DrawList list_;
+    // While drawing the list: the clip SDL's renderer has, and whether it has draws queued.
+    bool sdlClipOn_ = false;
+    soft::PixelRect sdlClip_{};
+    bool sdlQueued_ = false;
 };
 
 } // namespace engine

@@ -40,6 +40,10 @@ struct PixelRuns {
     std::vector<Run> runs;
     std::vector<uint32_t> rowStart; // runs of row y: [rowStart[y], rowStart[y + 1])
     int width = 0, height = 0;
+    // A rectangle of opaque pixels (picture coordinates; empty when there is none to speak of):
+    // what a blit of the picture sets whatever lies beneath. The whole picture when it is opaque;
+    // for a card with rounded corners, the block of its rows that are opaque across its middle.
+    PixelRect opaqueCore;
 
     static PixelRuns Of(const uint32_t* rgba, int width, int height);
 };

@@ -26,9 +26,9 @@ inline unsigned Div255Round(unsigned x) {
 namespace sse {
 inline __m128i ArgbOf(__m128i p) {
     const __m128i low = _mm_set1_epi32(0xFF);
-    return _mm_or_si128(_mm_and_si128(p, _mm_set1_epi32(static_cast<int>(0xFF00FF00u))),
-                        _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16),
-                                     _mm_and_si128(_mm_srli_epi32(p, 16), low)));
+    return _mm_or_si128(
+        _mm_and_si128(p, _mm_set1_epi32(static_cast<int>(0xFF00FF00u))),
+        _mm_or_si128(_mm_slli_epi32(_mm_and_si128(p, low), 16), _mm_and_si128(_mm_srli_epi32(p, 16), low)));
 }
 // Two pixels' bytes as eight 16-bit lanes, and back.
 inline __m128i Low(__m128i p) {
@@ -89,8 +89,9 @@ inline void Plain(uint32_t* d, const uint32_t* s, int n) {
         for (int k = 0; k < 2; ++k) {
             const __m128i sl = k ? sse::High(p) : sse::Low(p), dl = k ? sse::High(q) : sse::Low(q);
             const __m128i a = sse::Alphas(sl);
-            half[k] = _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sl, _mm_or_si128(a, sse::AlphaLanes())), 8),
-                                    _mm_srli_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(full, a)), 8));
+            half[k] =
+                _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(sl, _mm_or_si128(a, sse::AlphaLanes())), 8),
+                              _mm_srli_epi16(_mm_mullo_epi16(dl, _mm_sub_epi16(full, a)), 8));
         }
         const __m128i mixed = _mm_packus_epi16(half[0], half[1]);
         const __m128i a = _mm_srli_epi32(p, 24);
@@ -113,7 +114,8 @@ inline void Plain(uint32_t* d, const uint32_t* s, int n) {
 // SDL's modulating blitter: the colour scaled by the tint, alpha by the tint's alpha (both
 // truncating), the colour premultiplied by alpha, then s + d·(255 − a) / 255 per channel.
 // Exact for a white tint and for opaque or transparent pixels too, so it needs no branches.
-inline void Tinted(uint32_t* d, const uint32_t* s, int n, unsigned tr, unsigned tg, unsigned tb, unsigned ta) {
+inline void Tinted(uint32_t* d, const uint32_t* s, int n, unsigned tr, unsigned tg, unsigned tb,
+                   unsigned ta) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128i tint = sse::Lanes(tr, tg, tb, ta), full = _mm_set1_epi16(255);
@@ -124,8 +126,10 @@ inline void Tinted(uint32_t* d, const uint32_t* s, int n, unsigned tr, unsigned 
             const __m128i sl = k ? sse::High(p) : sse::Low(p), dl = k ? sse::High(q) : sse::Low(q);
             const __m128i m = sse::Div255Trunc(_mm_mullo_epi16(sl, tint));
             const __m128i a = sse::Alphas(m);
-            const __m128i premultiplied = sse::Div255Trunc(_mm_mullo_epi16(m, _mm_or_si128(a, sse::AlphaLanes())));
-            half[k] = _mm_add_epi16(premultiplied, sse::Div255Trunc(_mm_mullo_epi16(dl, _mm_sub_epi16(full, a))));
+            const __m128i premultiplied =
+                sse::Div255Trunc(_mm_mullo_epi16(m, _mm_or_si128(a, sse::AlphaLanes())));
+            half[k] =
+                _mm_add_epi16(premultiplied, sse::Div255Trunc(_mm_mullo_epi16(dl, _mm_sub_epi16(full, a))));
         }
         sse::Store(d + i, _mm_packus_epi16(half[0], half[1]));
     }
@@ -188,7 +192,8 @@ inline void Shade(uint32_t* d, int n, unsigned r, unsigned g, unsigned b, unsign
     const unsigned ia = 255 - a;
     for (; i < n; ++i) {
         const uint32_t q = d[i];
-        d[i] = ((a + Div255Round((q >> 24) * ia)) << 24) | (Div255Round(r * a + ((q >> 16) & 0xFF) * ia) << 16) |
+        d[i] = ((a + Div255Round((q >> 24) * ia)) << 24) |
+               (Div255Round(r * a + ((q >> 16) & 0xFF) * ia) << 16) |
                (Div255Round(g * a + ((q >> 8) & 0xFF) * ia) << 8) | Div255Round(b * a + (q & 0xFF) * ia);
     }
 }

@@ -77,6 +77,25 @@ protected:
         sliced->sprite = picture;
         sliced->imageType = ImageType::Sliced;
         sliced->border = {6, 5, 6, 5};
+
+        // Cards with soft edges over others: what they cover wholly is left out, the rest shows
+        // around their edges; one is faded, so covers nothing.
+        MakeImage("UnderACard", canvas, {-450, -250}, {60, 40}, {0, 0, 1, 1});
+        MakeImage("UnderACardsEdge", canvas, {-450, -250}, {100, 80}, {1, 0, 0, 1});
+        MakeImage("Card", canvas, {-450, -250}, {100, 80})->sprite = Card(100, 80);
+        MakeImage("UnderAFadedCard", canvas, {-300, -250}, {60, 40}, {0, 0, 1, 1});
+        MakeImage("FadedCard", canvas, {-300, -250}, {100, 80}, {1, 1, 1, 0.9f})->sprite = Card(100, 80);
+    }
+
+    // An opaque w × h card whose outermost pixels are half transparent.
+    static std::shared_ptr<Sprite> Card(int w, int h) {
+        std::vector<uint32_t> px(static_cast<size_t>(w * h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool edge = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+                px[static_cast<size_t>(y * w + x)] = Rgba(240, 230, 200, edge ? 128 : 255);
+            }
+        return Sprite::FromPixels("card", w, h, px);
     }
 };
 
@@ -104,6 +123,46 @@ TEST_F(PainterTest, TheSoftwareTargetDrawsWhatSdlsRendererDrawsQuadByQuad) {
     }
     SDL_DestroyRenderer(sdl);
     SDL_FreeSurface(surface);
+}
+
+// A panel filling the screen leaves nothing under it to draw; a panel with soft edges leaves what
+// shows around them.
+TEST_F(PainterTest, WhatAnOpaquePanelCoversWhollyIsLeftOut) {
+    BuildScene();
+    GameObject* top = MakeCanvas("Top", 5);
+    Image* panel = MakeImage("Panel", top, {0, 0}, {0, 0});
+    panel->rectTransform()->Stretch();
+    auto renderer = UiRenderer::CreateSoftware(1280, 720);
+    UiRenderer::SetCurrent(renderer.get());
+    struct Case {
+        const char* what;
+        std::shared_ptr<Sprite> sprite;
+        Color color;
+        int draws; // 0: most of what lies beneath too
+    };
+    const Case cases[] = {
+        {"an opaque fill", nullptr, {0.3f, 0.3f, 0.3f, 1}, 1},
+        {"an opaque picture", Fading(64, 36), {1, 1, 1, 1}, 0}, // its first column is clear
+        // Under its edge: the background and the picture over the top left corner.
+        {"a card with soft edges", Card(1280, 720), {1, 1, 1, 1}, 3},
+        {"a translucent fill", nullptr, {0.3f, 0.3f, 0.3f, 0.99f}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->sprite = c.sprite;
+        panel->color = c.color;
+        Frames(1);
+        if (c.draws)
+            EXPECT_EQ(renderer->stats().draws, c.draws);
+        else
+            EXPECT_GT(renderer->stats().draws, 10);
+    }
+    // Under the card's edges the stretched picture still shows in the frame.
+    panel->sprite = Card(1280, 720);
+    Frames(1);
+    const auto px = renderer->ReadPixels();
+    EXPECT_NE(px[0], px[1281]) << "the top left pixel is half the card over what lies beneath";
+    UiRenderer::SetCurrent(nullptr);
 }
 
 } // namespace
