@@ -5,7 +5,8 @@
 namespace engine {
 namespace {
 bool inside(const soft::PixelRect& r, const soft::PixelRect& outer) {
-    return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w && r.y + r.h <= outer.y + outer.h;
+    return r.x >= outer.x && r.y >= outer.y && r.x + r.w <= outer.x + outer.w &&
+           r.y + r.h <= outer.y + outer.h;
 }
 int64_t area(const soft::PixelRect& r) {
     return static_cast<int64_t>(r.w) * r.h;
@@ -25,7 +26,7 @@ void DrawList::Cull() {
             continue;
         }
         auto smallest = std::min_element(covers.begin(), covers.end(),
-                                          [](const auto& a, const auto& b) { return area(a) < area(b); });
+                                         [](const auto& a, const auto& b) { return area(a) < area(b); });
         if (area(*smallest) < area(step.covers)) *smallest = step.covers;
     }
 }
