@@ -49,7 +49,7 @@ void Painter::Begin(Color clear) {
     draws = uploads = 0;
     SetClip(nullptr);
     const auto channel = [](float v) { return static_cast<unsigned>(static_cast<Uint8>(v * 255)); };
-    if (software()) {
+    if (IsSoftware()) {
         // SDL's clear: the colour's bytes truncated, every pixel set.
         list_.Clear();
         DrawStep step(DrawStep::Kind::Clear);
@@ -66,12 +66,12 @@ void Painter::Begin(Color clear) {
 }
 
 void Painter::Finish() {
-    if (software()) {
+    if (IsSoftware()) {
         list_.Cull();
         sdlClipOn_ = false;
         sdlQueued_ = false;
         SDL_RenderSetClipRect(renderer_, nullptr);
-        for (const DrawStep& step : list_.steps())
+        for (const DrawStep& step : list_.Steps())
             if (!step.skip) run(step);
         list_.Clear();
     }
@@ -81,7 +81,7 @@ void Painter::Finish() {
 void Painter::SetClip(const soft::PixelRect* clip) {
     clipOn_ = clip != nullptr;
     if (clip) clip_ = *clip;
-    if (software()) return; // each step keeps its own
+    if (IsSoftware()) return; // each step keeps its own
     if (!clip) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -97,7 +97,7 @@ bool Painter::FillRect(const Vector2 c[4], Color color) {
     const float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
     const SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
     const soft::Rgba8 b = bytesOf(color);
-    if (software()) {
+    if (IsSoftware()) {
         // As SDL places a filled rectangle: truncated, at least a pixel each way.
         DrawStep step(DrawStep::Kind::Fill);
         step.target = softTarget();
@@ -125,7 +125,7 @@ void Painter::DrawPicture(Picture& picture, const Vector2 c[4], Color color, boo
     if (w <= 0 || h <= 0) return;
     const Placement at = placementOf(c, w, h, flipped);
     // SDL truncates the rectangle, and blits 1:1 when the picture has its size.
-    if (software() && !flipped && std::fabs(at.angle) < 1e-3 &&
+    if (IsSoftware() && !flipped && std::fabs(at.angle) < 1e-3 &&
         static_cast<int>(at.dest.w) == picture.width() && static_cast<int>(at.dest.h) == picture.height()) {
         DrawStep step(DrawStep::Kind::Blit);
         step.target = softTarget();
@@ -161,7 +161,7 @@ void Painter::DrawTexture(SDL_Texture* tex, const Vector2 c[4], Color color, boo
     step.mirrored = flipped;
     step.clipped = clipOn_;
     step.clip = clip_;
-    if (!software()) {
+    if (!IsSoftware()) {
         runSdl(step);
         return;
     }
@@ -181,7 +181,7 @@ void Painter::DrawTexture(SDL_Texture* tex, const Vector2 c[4], Color color, boo
 }
 
 bool Painter::BlitText(Picture& raster, const Vector2 c[4], float alpha, bool flipped) {
-    if (!software() || flipped || !upright(c)) return false;
+    if (!IsSoftware() || flipped || !upright(c)) return false;
     const auto w = static_cast<int>(std::lround(c[3].x - c[0].x)),
                h = static_cast<int>(std::lround(c[0].y - c[1].y));
     if (w != raster.width() || h != raster.height()) return false;
@@ -200,7 +200,7 @@ bool Painter::BlitText(Picture& raster, const Vector2 c[4], float alpha, bool fl
 
 bool Painter::DrawGuideOverlay(const Vector2 c[4], const Rect& rect, const soft::HoleShape& hole, Color color,
                                bool flipped) {
-    if (!software() || flipped || !upright(c)) return false;
+    if (!IsSoftware() || flipped || !upright(c)) return false;
     const auto w = static_cast<int>(std::lround(c[3].x - c[0].x)),
                h = static_cast<int>(std::lround(c[0].y - c[1].y));
     const soft::Rgba8 b = bytesOf(color);
@@ -251,7 +251,7 @@ void Painter::run(const DrawStep& step) {
 }
 
 void Painter::runSdl(const DrawStep& step) {
-    if (software() && (step.clipped != sdlClipOn_ || (step.clipped && !(step.clip == sdlClip_)))) {
+    if (IsSoftware() && (step.clipped != sdlClipOn_ || (step.clipped && !(step.clip == sdlClip_)))) {
         sdlClipOn_ = step.clipped;
         sdlClip_ = step.clip;
         const SDL_Rect r{step.clip.x, step.clip.y, step.clip.w, step.clip.h};

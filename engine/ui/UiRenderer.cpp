@@ -199,7 +199,7 @@ void UiRenderer::RenderFrame() {
                     }
                     if (!img->sprite && painter.FillRect(c, color)) continue;
                     Picture* picture =
-                        !img->sprite ? &painter.white()
+                        !img->sprite ? &painter.White()
                         : img->IsSliced()
                             ? im.slicedPicture(*img, c,
                                                textScale / std::max(img->pixelsPerUnitMultiplier, 0.01f))

@@ -48,7 +48,7 @@ public:
     void Add(DrawStep step) { steps_.push_back(std::move(step)); }
     // Marks the steps every pixel of which a later step covers.
     void Cull();
-    std::vector<DrawStep>& steps() { return steps_; }
+    std::vector<DrawStep>& Steps() { return steps_; }
     void Clear() { steps_.clear(); }
 
     // Covering areas remembered while culling, the largest kept.

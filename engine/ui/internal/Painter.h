@@ -22,7 +22,7 @@ public:
     Painter(const Painter&) = delete;
     Painter& operator=(const Painter&) = delete;
 
-    bool software() const { return target_ != nullptr; }
+    bool IsSoftware() const { return target_ != nullptr; }
 
     // Starts a frame: clears to the colour, no clipping.
     void Begin(Color clear);
@@ -36,7 +36,7 @@ public:
     // A picture stretched over the quad, tinted.
     void DrawPicture(Picture& picture, const Vector2 c[4], Color color, bool flipped);
     // One white pixel: an untextured quad is this picture stretched and tinted.
-    Picture& white() { return white_; }
+    Picture& White() { return white_; }
     // A texture stretched over the quad through SDL.
     void DrawTexture(SDL_Texture* texture, const Vector2 c[4], Color color, bool flipped);
     // Software target: a label's raster drawn 1:1 where it fits the quad; false when it does not
