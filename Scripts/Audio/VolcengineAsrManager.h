@@ -60,6 +60,7 @@ public:
     engine::Event<AsrErrorType, std::string>& OnError;
     engine::Event<std::string>& OnDebugLog;
 
+private:
     // Editor-set credentials ("火山引擎凭证"); the scene names environment variables for them.
     std::string _appKey;
     std::string _accessKey;
