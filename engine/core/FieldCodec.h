@@ -209,9 +209,9 @@ template <> struct FieldCodec<std::string> {
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     using U = std::underlying_type_t<E>;
     static void Read(const Json& j, E& v, ReadContext& cx) {
-        if constexpr (EnumNames<E>::defined) {
+        if constexpr (EnumNames<E>::DEFINED) {
             if (j.is_string()) {
-                for (auto& [value, name] : EnumNames<E>::names)
+                for (auto& [value, name] : EnumNames<E>::NAMES)
                     if (j.get<std::string>() == name) {
                         v = value;
                         return;

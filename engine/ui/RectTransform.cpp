@@ -63,7 +63,7 @@ void readRectKey(const Json& j, GameObject& obj, ReadContext& cx) {
     }
 }
 
-[[maybe_unused]] const bool rectKeyRegistered = [] {
+[[maybe_unused]] const bool RECT_KEY_REGISTERED = [] {
     SceneReader::RegisterObjectKey("rect", readRectKey);
     return true;
 }();
