@@ -139,6 +139,7 @@ void Application::SetStepObserverForTests(std::function<void(std::string_view)> 
 }
 
 void Application::RunAfterFirstSceneLoad(std::function<void()> fn) {
+    assert(!firstSceneHooksRan_ && "a first-scene hook is registered before the first scene loads");
     afterFirstLoad().push_back(std::move(fn));
 }
 
