@@ -63,7 +63,11 @@ TEST_F(TestResetTest, InFlightSumsWhatTheModulesReport) {
     static const bool registered = TestReset::RegisterInFlight("zz.work", [] { return pending; });
     ASSERT_TRUE(registered);
     Log::SetConsoleEnabled(false);
+#ifdef NDEBUG
     EXPECT_FALSE(TestReset::RegisterInFlight("zz.work", [] { return 1; }));
+#else
+    EXPECT_DEATH(TestReset::RegisterInFlight("zz.work", [] { return 1; }), "registered once");
+#endif
     const int before = TestReset::InFlight();
     pending = 2;
     EXPECT_EQ(TestReset::InFlight(), before + 2);
