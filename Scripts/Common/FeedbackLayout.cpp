@@ -33,7 +33,9 @@ bool FeedbackLayout::Capture(Label& text, Button* confirm) {
     GameObject* parent = textRt ? text.gameObject().parent() : nullptr;
     RectTransform* cardRt = parent ? RectTransform::Of(*parent) : nullptr;
     if (!cardRt) return false;
-    auto keep = [](RectTransform* rt) { return Kept{Ref<RectTransform>(rt), rt->sizeDelta, rt->anchoredPosition}; };
+    auto keep = [](RectTransform* rt) {
+        return Kept{Ref<RectTransform>(rt), rt->sizeDelta, rt->anchoredPosition};
+    };
     card_ = keep(cardRt);
     text_ = keep(textRt);
     fontSize_ = text.fontSize;
