@@ -228,4 +228,31 @@ TEST_F(Level1LearnerTest, ARedoWhileTheOwlChecksARightSentenceLeavesNoVerdictFor
     EXPECT_EQ(manager->CurrentStep(), 0);
 }
 
+// A step whose feedback runs to several sentences in both languages: level 1's card grows to hold
+// it above its OK button, which still confirms.
+TEST_F(Level1LearnerTest, ALongFeedbackLiesInsideTheCardAboveItsButton) {
+    UseContentCopy();
+    auto step = ReadCopy("assets/level1/Level1Step1.json");
+    step["feedbackText"] =
+        "再看看图片，想一想词语的顺序。先说是谁，再说她穿什么，最后说衣服是什么颜色的。\n"
+        "Look at the picture again and think about the word order. First say who it is, then what "
+        "she wears, and last the colour of her clothes.";
+    WriteCopy("assets/level1/Level1Step1.json", step);
+    EnterLevel();
+    Frames(2, STEP);
+    DismissGuide();
+    Fill({"穿", "她", "红色", "的", "裙子"});
+    TapVerify();
+    auto* feedback = Get<FeedbackPanel>(std::string(BUILDER) + "/FeedbackPanel");
+    for (int i = 0; i < 400 && !feedback->IsActive(); ++i)
+        Frames(1, STEP);
+    ASSERT_TRUE(feedback->IsActive());
+    EXPECT_EQ(feedback->FeedbackText()->text, step["feedbackText"].get<std::string>());
+    EXPECT_TRUE(testsupport::FeedbackFits(*feedback));
+    testsupport::Screenshot("level1_feedback_long", STEP);
+    TapOn(std::string(BUILDER) + "/FeedbackPanel/Card/ConfirmButton");
+    Wait(1);
+    EXPECT_FALSE(feedback->IsActive());
+}
+
 } // namespace
