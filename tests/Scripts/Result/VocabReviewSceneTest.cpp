@@ -105,6 +105,19 @@ TEST_F(VocabReviewSceneTest, TheGridShowsEveryEntryInOrderWithItsFirstReading) {
     screentest::Screenshot("review_grid");
 }
 
+TEST_F(VocabReviewSceneTest, TheCardsSitCentredInTheirView) {
+    OpenReview();
+    auto view = RectTransform::Of(*Find("Canvas/Scroll"))->WorldCorners();
+    float left = view[2].x, right = view[0].x;
+    for (GameObject* card : Grid()->Children()) {
+        auto c = RectTransform::Of(*card)->WorldCorners();
+        left = std::min(left, c[0].x);
+        right = std::max(right, c[2].x);
+    }
+    EXPECT_NEAR(left - view[0].x, view[2].x - right, 0.5f) << "left and right margins";
+    EXPECT_GE(left - view[0].x, 20) << "at least the grid's padding";
+}
+
 TEST_F(VocabReviewSceneTest, ADetailShowsReadingsSeparatorsAndNumberedUses) {
     OpenReview();
     TapButton(Card("长"));
