@@ -16,6 +16,7 @@
 #include "engine/ui/Label.h"
 #include "tests/support/LevelPlay.h"
 #include "tests/support/ScreenTestSupport.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/SpeechSceneTest.h"
 
 using namespace engine;
@@ -208,6 +209,31 @@ TEST_F(Level4Test, TheSquareItsDialoguesTheWayBackAndTheSummary) {
     }
     EXPECT_TRUE(sawFour);
     EXPECT_TRUE(sawFive);
+}
+
+TEST_F(Level4Test, TheSquaresBackButtonAndTapHintsStandClearOfItsTrees) {
+    // The back button is a disc of the leaves' own green: over a tree it disappears, and a white
+    // tap hint there reads poorly too. With them hidden, nothing behind them may be leaves.
+    constexpr Color LEAVES{0x5a / 255.0f, 0xa3 / 255.0f, 0x6a / 255.0f};
+    OpenLevel();
+    TapOn("Canvas/ForkRoad/SquareButton");
+    std::vector<std::string> marks = {"Canvas/Square/BackButton"};
+    for (const char* name : {"WangNainai", "LiShushu", "LinAyi"})
+        marks.push_back(std::string("Canvas/Square/People/") + name + "/BubbleClick");
+    for (const std::string& mark : marks) {
+        ASSERT_TRUE(Shown(mark)) << mark;
+        Find(mark)->SetActive(false);
+    }
+    const testsupport::Picture behind = testsupport::Screenshot("level4_square_without_marks", STEP);
+    for (const std::string& mark : marks) {
+        auto c = RectTransform::Of(*Find(mark))->WorldCorners();
+        EXPECT_EQ(behind.Count({c[0].x, c[0].y}, {c[2].x, c[2].y},
+                               [&](testsupport::Picture::Rgba p) { return testsupport::Near(p, LEAVES, 6); }),
+                  0)
+            << mark;
+        Find(mark)->SetActive(true);
+    }
+    screentest::Screenshot("level4_square");
 }
 
 TEST_F(Level4Test, TheHomeButtonOpensTheMapOnce) {
