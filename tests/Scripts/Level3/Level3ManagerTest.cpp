@@ -14,6 +14,7 @@
 #include "engine/core/Text.h"
 #include "engine/ui/Label.h"
 #include "tests/fakes/Gate.h"
+#include "tests/support/InView.h"
 #include "tests/support/LevelPlay.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/SpeechSceneTest.h"
@@ -161,6 +162,24 @@ TEST_F(Level3Test, TheStreetTheGreetingTheCardsTheResolutionAndLevelFour) {
         if (level["id"] == 3) EXPECT_TRUE(level["completed"].get<bool>());
         if (level["id"] == 4) EXPECT_TRUE(level["unlocked"].get<bool>());
     }
+}
+
+// Grandpa Xu asks; the answers are the learner's, on the learner's mirrored line, and they show
+// together with his whole question (picture, pinyin row and text) in the chat.
+TEST_F(Level3Test, TheGreetingsAnswersAreTheLearnersAndShowWithTheQuestionTheyAnswer) {
+    OpenLevel();
+    TapPerson("XuYeye");
+    ASSERT_TRUE(PumpUntil([&] { return AnswerButton() != nullptr; }, std::chrono::seconds(30)));
+    Frames(1, STEP);
+    DialogueLineView* answers = Dialogue()->CurrentLineView();
+    EXPECT_EQ(Get<Label>("Canvas/Dialogue/Panel/Chat/Content/DialogueLine/SpeakerName")->text, "徐爷爷");
+    EXPECT_EQ(answers->gameObject().Find("SpeakerName")->GetComponent<Label>()->text, "我");
+    auto* picture = answers->gameObject().Find("Speaker")->GetComponent<Image>();
+    ASSERT_NE(picture->sprite, nullptr);
+    EXPECT_EQ(picture->sprite->ContentPath(), "sprites/people/learner.png");
+    EXPECT_EQ(picture->rectTransform()->localScale.x, -1) << "mirrored to face Grandpa Xu";
+    EXPECT_TRUE(testsupport::AnsweredLineInView(Dialogue()));
+    screentest::Screenshot("level3_greeting_answers");
 }
 
 // The shipped content with one level-3 scene of the test's own: every folder links to the game's

@@ -14,6 +14,7 @@
 #include "engine/core/Json.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "tests/support/InView.h"
 #include "tests/support/LevelPlay.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/SpeechSceneTest.h"
@@ -208,6 +209,24 @@ TEST_F(Level4Test, TheSquareItsDialoguesTheWayBackAndTheSummary) {
     }
     EXPECT_TRUE(sawFour);
     EXPECT_TRUE(sawFive);
+}
+
+// Aunt Lin's question and the learner's answers to it are read together: her whole line
+// (picture, pinyin row, text) and the answer row lie inside the chat when the answers show.
+TEST_F(Level4Test, AuntLinsQuestionShowsWholeWithTheAnswersToIt) {
+    OpenLevel();
+    TapOn("Canvas/ForkRoad/SquareButton");
+    TapPerson("LinAyi");
+    ASSERT_TRUE(PumpUntil([&] { return !ChoiceButtons().empty(); }));
+    Frames(1, STEP);
+    EXPECT_TRUE(testsupport::AnsweredLineInView(Dialogue()));
+    screentest::Screenshot("level4_lin_answers");
+    // She answers the pick; her next line still comes at the foot of the chat.
+    Tap(CentreOf(ChoiceButtons().front()->gameObject()));
+    ASSERT_TRUE(PumpUntil([&] { return CurrentLine() == LIN_LAST; }));
+    Frames(1, STEP);
+    const Rect view = testsupport::ViewportOf(*Get<ScrollRect>("Canvas/Dialogue/Panel/Chat"));
+    EXPECT_TRUE(testsupport::DrawnWhollyInside(Dialogue()->CurrentLineView()->gameObject(), view));
 }
 
 TEST_F(Level4Test, TheHomeButtonOpensTheMapOnce) {
