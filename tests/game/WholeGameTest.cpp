@@ -101,17 +101,9 @@ protected:
 
     // ---- the way in ----
 
-    void LogIn(const std::string& typed) {
-        ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
-        Frames(1);
-        if (!typed.empty()) {
-            TapOn("Canvas/Card/NicknameInput");
-            Input::QueueText(typed);
-            Frames(1);
-        }
-        TapOn("Canvas/Card/LogInButton");
-        Frames(1);
-        ASSERT_EQ(ActiveSceneName(), "LevelSelectionScene");
+    // Logs in (typing `typed`, or confirming the field as it stands) as the learner of NICKNAME.
+    void LogInAsTheLearner(const std::string& typed) {
+        ASSERT_NO_FATAL_FAILURE(LogIn(typed));
         ASSERT_NE(GameManager::Instance(), nullptr);
         EXPECT_EQ(GameManager::Instance()->CurrentNickname(), NICKNAME);
     }
@@ -351,7 +343,7 @@ protected:
         ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
         Frames(1);
         EXPECT_EQ(Get<InputField>("Canvas/Card/NicknameInput")->text(), NICKNAME);
-        LogIn("");
+        LogInAsTheLearner("");
         Frames(30);
         ExpectMapAllDone();
         for (int id = 1; id <= 4; ++id)
@@ -365,7 +357,7 @@ protected:
 
     // The whole game from the first scene to the map after the review.
     void PlayTheWholeGame(bool withServices) {
-        LogIn(NICKNAME);
+        LogInAsTheLearner(NICKNAME);
         ASSERT_EQ(MarksOf("Node1"), (maptest::Marks{false, true, true}));
         ASSERT_NO_FATAL_FAILURE(StartFromTheMap("Node1", "Level1Scene"));
         ASSERT_NO_FATAL_FAILURE(PlayLevel1());

@@ -8,8 +8,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Screen.h"
+#include "engine/ui/ScrollRect.h"
 #include "tests/support/LevelPlay.h"
 
 #include <algorithm>
@@ -51,8 +51,8 @@ inline testing::AssertionResult WhollyInside(engine::Rect inner, engine::Rect ou
 inline testing::AssertionResult DrawnWhollyInside(const engine::GameObject& element, engine::Rect view,
                                                   float slack = 0.5f) {
     using namespace engine;
-    const Rect visible = Intersection(view, Rect{0, 0, static_cast<float>(Screen::width()),
-                                                 static_cast<float>(Screen::height())});
+    const Rect visible = Intersection(
+        view, Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())});
     if (!element.activeInHierarchy()) return testing::AssertionFailure() << element.name() << " is not shown";
     std::vector<const GameObject*> parts{&element};
     for (Graphic* g : element.GetComponentsInChildren<Graphic>())
@@ -61,8 +61,8 @@ inline testing::AssertionResult DrawnWhollyInside(const engine::GameObject& elem
         const RectTransform* rt = RectTransform::Of(*part);
         if (!rt) continue;
         if (auto inside = WhollyInside(ScreenRectOf(*rt), visible, slack); !inside)
-            return testing::AssertionFailure()
-                   << part->name() << " of " << element.name() << ": " << inside.message() << " (the view on show)";
+            return testing::AssertionFailure() << part->name() << " of " << element.name() << ": "
+                                               << inside.message() << " (the view on show)";
     }
     return testing::AssertionSuccess();
 }

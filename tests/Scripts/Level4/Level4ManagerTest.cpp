@@ -26,7 +26,7 @@ namespace {
 const char* LIN_FIRST = "你好！你是在找我吗？";
 const char* LIN_LAST = "对，我就是林阿姨。谢谢你来找我！";
 
-class Level4Test : public testsupport::SpeechSceneTest {
+class Level4ManagerTest : public testsupport::SpeechSceneTest {
 protected:
     void OpenLevel(bool bilingual = false) {
         ASSERT_TRUE(SceneManager::LoadSceneNow("LevelSelectionScene"));
@@ -71,7 +71,7 @@ protected:
     std::string StoredProgress() { return PlayerPrefs::GetString(ProgressManager::LevelsKey); }
 };
 
-TEST_F(Level4Test, TheForkRoadShowsTheBannerThePlacesAndTheHospitalWarning) {
+TEST_F(Level4ManagerTest, TheForkRoadShowsTheBannerThePlacesAndTheHospitalWarning) {
     OpenLevel();
     EXPECT_EQ(TextAt("Canvas/Banner/Text"), "第四关：找到林阿姨");
     EXPECT_TRUE(Shown("Canvas/Banner"));
@@ -113,7 +113,7 @@ TEST_F(Level4Test, TheForkRoadShowsTheBannerThePlacesAndTheHospitalWarning) {
     EXPECT_FALSE(Shown("Canvas/ForkRoad/Warning"));
 }
 
-TEST_F(Level4Test, TheBilingualFlagPutsEnglishInTheBannerAndTheSecondTitle) {
+TEST_F(Level4ManagerTest, TheBilingualFlagPutsEnglishInTheBannerAndTheSecondTitle) {
     struct Case {
         bool bilingual;
         const char* banner;
@@ -132,7 +132,7 @@ TEST_F(Level4Test, TheBilingualFlagPutsEnglishInTheBannerAndTheSecondTitle) {
     }
 }
 
-TEST_F(Level4Test, TheSquareItsDialoguesTheWayBackAndTheSummary) {
+TEST_F(Level4ManagerTest, TheSquareItsDialoguesTheWayBackAndTheSummary) {
     OpenLevel();
     TapOn("Canvas/ForkRoad/SquareButton");
     ASSERT_TRUE(Shown("Canvas/Square"));
@@ -213,7 +213,7 @@ TEST_F(Level4Test, TheSquareItsDialoguesTheWayBackAndTheSummary) {
 
 // Aunt Lin's question and the learner's answers to it are read together: her whole line
 // (picture, pinyin row, text) and the answer row lie inside the chat when the answers show.
-TEST_F(Level4Test, AuntLinsQuestionShowsWholeWithTheAnswersToIt) {
+TEST_F(Level4ManagerTest, AuntLinsQuestionShowsWholeWithTheAnswersToIt) {
     OpenLevel();
     TapOn("Canvas/ForkRoad/SquareButton");
     TapPerson("LinAyi");
@@ -229,7 +229,7 @@ TEST_F(Level4Test, AuntLinsQuestionShowsWholeWithTheAnswersToIt) {
     EXPECT_TRUE(testsupport::DrawnWhollyInside(Dialogue()->CurrentLineView()->gameObject(), view));
 }
 
-TEST_F(Level4Test, TheHomeButtonOpensTheMapOnce) {
+TEST_F(Level4ManagerTest, TheHomeButtonOpensTheMapOnce) {
     OpenLevel();
     Tap(CentreOf(*Find("Canvas/HomeButton")));
     Tap(CentreOf(*Find("Canvas/HomeButton")));
@@ -272,7 +272,7 @@ const std::string REFS =
     "_bannerText": "Canvas/Banner/Text", "_forkRoadView": "Canvas/ForkRoad", "_streetViewContainer": "Canvas/Square",
     "_npcContainer": "Canvas/Square/People")";
 
-class Level4OwnSceneTest : public testsupport::GameSceneTest {
+class Level4ManagerOwnSceneTest : public testsupport::GameSceneTest {
 protected:
     void Load(const std::string& fields) {
         UseOwnContent();
@@ -284,7 +284,7 @@ protected:
     LogCapture log;
 };
 
-TEST_F(Level4OwnSceneTest, EachMisstepOnTheSquareLogsItsWarning) {
+TEST_F(Level4ManagerOwnSceneTest, EachMisstepOnTheSquareLogsItsWarning) {
     Load(REFS + R"(, "_config": "assets/config.json")");
     // One selection entry: the place cards keep their own texts.
     EXPECT_EQ(Get<Label>("Canvas/ForkRoad/Hospital/Char")->text, "甲");
@@ -304,7 +304,7 @@ TEST_F(Level4OwnSceneTest, EachMisstepOnTheSquareLogsItsWarning) {
                      "[Level4Manager] OnNPCClicked: dialoguePanel=False, dialogueLines=True, linesLength=0"));
 }
 
-TEST_F(Level4OwnSceneTest, TheRightPersonWithoutASummaryStaysOnTheSquare) {
+TEST_F(Level4ManagerOwnSceneTest, TheRightPersonWithoutASummaryStaysOnTheSquare) {
     Load(REFS + R"(, "_config": "assets/config.json", "_dialoguePanel": "Canvas/Dialogue")");
     TapOn("Canvas/ForkRoad/SquareBtn");
     TapOn("Canvas/Square/People/Right"); // the panel has no templates: its line is skipped, it ends
@@ -315,7 +315,7 @@ TEST_F(Level4OwnSceneTest, TheRightPersonWithoutASummaryStaysOnTheSquare) {
     EXPECT_EQ(ActiveSceneName(), "Level4Scene");
 }
 
-TEST_F(Level4OwnSceneTest, WithoutItsConfigTheLevelStillRunsOnTheScenesOwnTexts) {
+TEST_F(Level4ManagerOwnSceneTest, WithoutItsConfigTheLevelStillRunsOnTheScenesOwnTexts) {
     Load(REFS);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "_config"));
     EXPECT_EQ(Get<Label>("Canvas/Banner/Text")->text, "Authored");
