@@ -16,6 +16,7 @@
 #include "engine/core/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "tests/support/InView.h"
 #include "tests/support/LevelPlay.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/Screenshot.h"
@@ -49,7 +50,7 @@ Json& ComponentAt(Json& scene, const std::string& path, const std::string& type)
     throw std::runtime_error("no " + type + " on " + path);
 }
 
-class Level4Test : public testsupport::SpeechSceneTest {
+class Level4ManagerTest : public testsupport::SpeechSceneTest {
 protected:
     // Level 4 as shipped, except that every text and picture the level's content fills in is a
     // placeholder in the scene: what the learner sees there can only have come from the content.
@@ -116,7 +117,7 @@ protected:
     std::string StoredProgress() { return PlayerPrefs::GetString(ProgressManager::LevelsKey); }
 };
 
-TEST_F(Level4Test, TheForkRoadShowsTheBannerThePlacesAndTheHospitalWarning) {
+TEST_F(Level4ManagerTest, TheForkRoadShowsTheBannerThePlacesAndTheHospitalWarning) {
     OpenLevel();
     EXPECT_EQ(TextAt("Canvas/Banner/Text"), "第四关：找到林阿姨");
     EXPECT_TRUE(Shown("Canvas/Banner"));
@@ -158,7 +159,7 @@ TEST_F(Level4Test, TheForkRoadShowsTheBannerThePlacesAndTheHospitalWarning) {
     EXPECT_FALSE(Shown("Canvas/ForkRoad/Warning"));
 }
 
-TEST_F(Level4Test, TheBilingualFlagPutsEnglishInTheBannerAndTheSecondTitle) {
+TEST_F(Level4ManagerTest, TheBilingualFlagPutsEnglishInTheBannerAndTheSecondTitle) {
     struct Case {
         bool bilingual;
         const char* banner;
@@ -177,7 +178,7 @@ TEST_F(Level4Test, TheBilingualFlagPutsEnglishInTheBannerAndTheSecondTitle) {
     }
 }
 
-TEST_F(Level4Test, TheSquareItsDialoguesTheWayBackAndTheSummary) {
+TEST_F(Level4ManagerTest, TheSquareItsDialoguesTheWayBackAndTheSummary) {
     OpenLevel();
     TapOn("Canvas/ForkRoad/SquareButton");
     ASSERT_TRUE(Shown("Canvas/Square"));
@@ -256,7 +257,7 @@ TEST_F(Level4Test, TheSquareItsDialoguesTheWayBackAndTheSummary) {
     EXPECT_TRUE(sawFive);
 }
 
-TEST_F(Level4Test, TheSquaresBackButtonAndTapHintsStandClearOfItsTrees) {
+TEST_F(Level4ManagerTest, TheSquaresBackButtonAndTapHintsStandClearOfItsTrees) {
     // The back button is a disc of the leaves' own green: over a tree it disappears, and a white
     // tap hint there reads poorly too. With them hidden, nothing behind them may be leaves.
     constexpr Color LEAVES{0x5a / 255.0f, 0xa3 / 255.0f, 0x6a / 255.0f};
@@ -281,7 +282,25 @@ TEST_F(Level4Test, TheSquaresBackButtonAndTapHintsStandClearOfItsTrees) {
     screentest::Screenshot("level4_square");
 }
 
-TEST_F(Level4Test, TheHomeButtonOpensTheMapOnce) {
+// Aunt Lin's question and the learner's answers to it are read together: her whole line
+// (picture, pinyin row, text) and the answer row lie inside the chat when the answers show.
+TEST_F(Level4ManagerTest, AuntLinsQuestionShowsWholeWithTheAnswersToIt) {
+    OpenLevel();
+    TapOn("Canvas/ForkRoad/SquareButton");
+    TapPerson("LinAyi");
+    ASSERT_TRUE(PumpUntil([&] { return !ChoiceButtons().empty(); }));
+    Frames(1, STEP);
+    EXPECT_TRUE(testsupport::AnsweredLineInView(Dialogue()));
+    screentest::Screenshot("level4_lin_answers");
+    // She answers the pick; her next line still comes at the foot of the chat.
+    Tap(CentreOf(ChoiceButtons().front()->gameObject()));
+    ASSERT_TRUE(PumpUntil([&] { return CurrentLine() == LIN_LAST; }));
+    Frames(1, STEP);
+    const Rect view = testsupport::ViewportOf(*Get<ScrollRect>("Canvas/Dialogue/Panel/Chat"));
+    EXPECT_TRUE(testsupport::DrawnWhollyInside(Dialogue()->CurrentLineView()->gameObject(), view));
+}
+
+TEST_F(Level4ManagerTest, TheHomeButtonOpensTheMapOnce) {
     OpenLevel();
     Tap(CentreOf(*Find("Canvas/HomeButton")));
     Tap(CentreOf(*Find("Canvas/HomeButton")));
@@ -324,7 +343,7 @@ const std::string REFS =
     "_bannerText": "Canvas/Banner/Text", "_forkRoadView": "Canvas/ForkRoad", "_streetViewContainer": "Canvas/Square",
     "_npcContainer": "Canvas/Square/People")";
 
-class Level4OwnSceneTest : public testsupport::GameSceneTest {
+class Level4ManagerOwnSceneTest : public testsupport::GameSceneTest {
 protected:
     void Load(const std::string& fields) {
         UseOwnContent();
@@ -336,7 +355,7 @@ protected:
     LogCapture log;
 };
 
-TEST_F(Level4OwnSceneTest, EachMisstepOnTheSquareLogsItsWarning) {
+TEST_F(Level4ManagerOwnSceneTest, EachMisstepOnTheSquareLogsItsWarning) {
     Load(REFS + R"(, "_config": "assets/config.json")");
     // One selection entry: the place cards keep their own texts.
     EXPECT_EQ(Get<Label>("Canvas/ForkRoad/Hospital/Char")->text, "甲");
@@ -356,7 +375,7 @@ TEST_F(Level4OwnSceneTest, EachMisstepOnTheSquareLogsItsWarning) {
                      "[Level4Manager] OnNPCClicked: dialoguePanel=False, dialogueLines=True, linesLength=0"));
 }
 
-TEST_F(Level4OwnSceneTest, TheRightPersonWithoutASummaryStaysOnTheSquare) {
+TEST_F(Level4ManagerOwnSceneTest, TheRightPersonWithoutASummaryStaysOnTheSquare) {
     Load(REFS + R"(, "_config": "assets/config.json", "_dialoguePanel": "Canvas/Dialogue")");
     TapOn("Canvas/ForkRoad/SquareBtn");
     TapOn("Canvas/Square/People/Right"); // the panel has no templates: its line is skipped, it ends
@@ -367,7 +386,7 @@ TEST_F(Level4OwnSceneTest, TheRightPersonWithoutASummaryStaysOnTheSquare) {
     EXPECT_EQ(ActiveSceneName(), "Level4Scene");
 }
 
-TEST_F(Level4OwnSceneTest, WithoutItsConfigTheLevelStillRunsOnTheScenesOwnTexts) {
+TEST_F(Level4ManagerOwnSceneTest, WithoutItsConfigTheLevelStillRunsOnTheScenesOwnTexts) {
     Load(REFS);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "_config"));
     EXPECT_EQ(Get<Label>("Canvas/Banner/Text")->text, "Authored");
