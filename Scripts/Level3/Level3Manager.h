@@ -52,7 +52,7 @@ private:
     void SetupCurrentStep();
     void OnStepCorrect();
     void EvaluateWithDeepSeek(const std::string& transcript, const std::string& fullSentence);
-    engine::Routine Evaluate(int attempt, std::string transcript, std::string fullSentence);
+    engine::Routine Evaluate(std::string transcript, std::string fullSentence);
     void ShowVerdict(const std::string& message, bool passed);
     void ShowResolutionDialog();
     void HandleResolutionChoice(DialogueChoice choice, int step);

@@ -3,6 +3,8 @@
 // marks, the shake, reset, completion, the clue's word list, voice and speed.
 #include "tests/Scripts/Level2/DressUpTestScene.h"
 
+#include "Audio/VolcengineTtsManager.h"
+
 #include "engine/ui/Screen.h"
 
 using namespace engine;
