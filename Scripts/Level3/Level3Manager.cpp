@@ -5,7 +5,6 @@
 
 #include "Common/ChatService.h"
 #include "Core/GameManager.h"
-#include "Core/ProgressManager.h"
 #include "Level3/Level3NPC.h"
 
 #include "engine/core/GameObject.h"
@@ -93,7 +92,7 @@ void Level3Manager::SetupStreet() {
 void Level3Manager::OnNPCClicked(const std::string& npcId) {
     // The street's people count on the street and during the greeting; from the recorder on the
     // level has moved past them, and a greeting again would restart the steps.
-    if (recorderReached_ || leaving_) return;
+    if (recorderReached_ || exit_.IsLeaving()) return;
     Level3NPC* clicked = nullptr;
     for (auto& go : streetNpcs_) {
         Level3NPC* person = go ? go->GetComponent<Level3NPC>() : nullptr;
@@ -295,19 +294,11 @@ void Level3Manager::ShowSummary() {
 }
 
 void Level3Manager::OnSummaryGoNext() {
-    if (leaving_) return;
+    if (exit_.IsLeaving()) return;
     if (SummaryPanelView* summary = _summaryPanel.Get()) summary->gameObject().SetActive(false);
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    leaving_ = true;
-    if (ProgressManager* progress = gm->Progress()) progress->CompleteLevel(LEVEL_ID);
-    gm->GoToLevel(LEVEL_ID + 1);
+    exit_.CompleteAndGoToLevel(LEVEL_ID, LEVEL_ID + 1);
 }
 
 void Level3Manager::OnBack() {
-    if (leaving_) return;
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    leaving_ = true;
-    gm->BackToMap();
+    exit_.BackToMap();
 }
