@@ -19,7 +19,8 @@ SceneExit::Outcome SceneExit::CompleteAndGoToResult(int completedLevel) {
     return Leave(completedLevel, [](GameManager& gm) { gm.GoToResult(); });
 }
 
-SceneExit::Outcome SceneExit::Leave(std::optional<int> completedLevel, const std::function<void(GameManager&)>& go) {
+SceneExit::Outcome SceneExit::Leave(std::optional<int> completedLevel,
+                                    const std::function<void(GameManager&)>& go) {
     if (leaving_) return Outcome::AlreadyLeaving;
     GameManager* gm = GameManager::Instance();
     if (!gm) return Outcome::NoGameManager;

@@ -17,6 +17,7 @@
 #include "tests/Scripts/Level1/Level1SceneTest.h"
 #include "tests/Scripts/Level2/DressUpTestScene.h"
 #include "tests/Scripts/LevelSelection/MapTestScene.h"
+#include "tests/support/InView.h"
 #include "tests/support/LevelPlay.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/VoiceSceneTest.h"
@@ -66,6 +67,15 @@ protected:
         ASSERT_NE(go, nullptr);
         Tap(CentreOf(*go));
     }
+    // The learner reads the line the answers reply to, whole, with the answers, then picks the
+    // first: a picture of the moment for each level.
+    static void AnswerTheDialogue(int level) {
+        Frames(1, STEP);
+        EXPECT_TRUE(testsupport::AnsweredLineInView(Get<DialoguePanel>("Canvas/Dialogue")))
+            << "level " << level;
+        testsupport::Screenshot("wholegame_level" + std::to_string(level) + "_answers", STEP);
+        TapButton(FirstAnswer());
+    }
 
     // A tap on a word card of the bank that is still free (levels 1 and 3 share the card).
     static void TapFreeCard(const std::vector<WordCardUI*>& cards, const std::string& word) {
@@ -91,17 +101,9 @@ protected:
 
     // ---- the way in ----
 
-    void LogIn(const std::string& typed) {
-        ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
-        Frames(1);
-        if (!typed.empty()) {
-            TapOn("Canvas/Card/NicknameInput");
-            Input::QueueText(typed);
-            Frames(1);
-        }
-        TapOn("Canvas/Card/LogInButton");
-        Frames(1);
-        ASSERT_EQ(ActiveSceneName(), "LevelSelectionScene");
+    // Logs in (typing `typed`, or confirming the field as it stands) as the learner of NICKNAME.
+    void LogInAsTheLearner(const std::string& typed) {
+        ASSERT_NO_FATAL_FAILURE(LogIn(typed));
         ASSERT_NE(GameManager::Instance(), nullptr);
         EXPECT_EQ(GameManager::Instance()->CurrentNickname(), NICKNAME);
     }
@@ -184,7 +186,7 @@ protected:
         // Every line waits for its speech (or its refusal); the learner's line for an answer.
         ASSERT_TRUE(Until([&] { return FirstAnswer() != nullptr; }, 30));
         Frames(2, STEP);
-        TapButton(FirstAnswer());
+        AnswerTheDialogue(2);
         ASSERT_TRUE(Until([&] { return Shown(panel.substr(0, panel.size() - 1)); }, 40));
         TapOn(panel + "TabHair");
         Pick("hair", "long", 0, "black");
@@ -203,7 +205,7 @@ protected:
         const std::string builderPath = L3_BUILDER;
         TapOn("Canvas/Street/People/XuYeye");
         ASSERT_TRUE(Until([&] { return FirstAnswer() != nullptr; }, 30));
-        TapButton(FirstAnswer());
+        AnswerTheDialogue(3);
         ASSERT_TRUE(Until([&] { return Shown("Canvas/RecorderView"); }, 30));
         Level3SentenceBuilder* builder = Builder3();
         ASSERT_NE(builder, nullptr);
@@ -246,7 +248,7 @@ protected:
         ASSERT_TRUE(Shown("Canvas/Square"));
         TapOn("Canvas/Square/People/LinAyi");
         ASSERT_TRUE(Until([&] { return FirstAnswer() != nullptr; }, 30));
-        TapButton(FirstAnswer());
+        AnswerTheDialogue(4);
         ASSERT_TRUE(Until([&] { return Shown("Canvas/SummaryPanel"); }, 30));
         Wait(0.5f);
         testsupport::Screenshot("wholegame_level4_summary", STEP);
@@ -341,7 +343,7 @@ protected:
         ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
         Frames(1);
         EXPECT_EQ(Get<InputField>("Canvas/Card/NicknameInput")->text(), NICKNAME);
-        LogIn("");
+        LogInAsTheLearner("");
         Frames(30);
         ExpectMapAllDone();
         for (int id = 1; id <= 4; ++id)
@@ -355,7 +357,7 @@ protected:
 
     // The whole game from the first scene to the map after the review.
     void PlayTheWholeGame(bool withServices) {
-        LogIn(NICKNAME);
+        LogInAsTheLearner(NICKNAME);
         ASSERT_EQ(MarksOf("Node1"), (maptest::Marks{false, true, true}));
         ASSERT_NO_FATAL_FAILURE(StartFromTheMap("Node1", "Level1Scene"));
         ASSERT_NO_FATAL_FAILURE(PlayLevel1());

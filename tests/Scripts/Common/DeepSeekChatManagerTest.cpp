@@ -29,7 +29,7 @@ std::string Reply(const std::string& content, const std::string& created = "1735
            R"("},"finish_reason":"stop"}],"usage":{"prompt_tokens":12,"completion_tokens":7,"total_tokens":19}})";
 }
 
-class DeepSeekChatTest : public testsupport::EngineTest {
+class DeepSeekChatManagerTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -56,7 +56,7 @@ protected:
     DeepSeekChatManager* chat = nullptr;
 };
 
-TEST_F(DeepSeekChatTest, SceneDataGivesTheKeyFromTheEnvironmentAndTheDefaults) {
+TEST_F(DeepSeekChatManagerTest, SceneDataGivesTheKeyFromTheEnvironmentAndTheDefaults) {
     EXPECT_EQ(chat->_apiKey, KEY);
     EXPECT_EQ(chat->_apiUrl, "https://api.deepseek.com/v1/chat/completions");
     EXPECT_EQ(chat->_model, "deepseek-chat");
@@ -66,7 +66,7 @@ TEST_F(DeepSeekChatTest, SceneDataGivesTheKeyFromTheEnvironmentAndTheDefaults) {
     EXPECT_FALSE(chat->LastError().has_value());
 }
 
-TEST_F(DeepSeekChatTest, SendsTheExactBodyAndHeadersAndReadsTheReply) {
+TEST_F(DeepSeekChatManagerTest, SendsTheExactBodyAndHeadersAndReadsTheReply) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.RespondWith(200, Reply("你好！"), {{"Content-Type", "application/json"}});
@@ -107,7 +107,7 @@ TEST_F(DeepSeekChatTest, SendsTheExactBodyAndHeadersAndReadsTheReply) {
     EXPECT_EQ(r.usage.total_tokens, 19);
 }
 
-TEST_F(DeepSeekChatTest, UsesTheEditorSetModelTemperatureAndTokenLimitAndAnUntrimmedKey) {
+TEST_F(DeepSeekChatManagerTest, UsesTheEditorSetModelTemperatureAndTokenLimitAndAnUntrimmedKey) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.RespondWith(200, Reply("ok"));
@@ -126,7 +126,7 @@ TEST_F(DeepSeekChatTest, UsesTheEditorSetModelTemperatureAndTokenLimitAndAnUntri
     EXPECT_EQ(req.Header("Authorization"), "Bearer  " + KEY);
 }
 
-TEST_F(DeepSeekChatTest, ABlankSystemPromptSendsOnlyTheUserMessage) {
+TEST_F(DeepSeekChatManagerTest, ABlankSystemPromptSendsOnlyTheUserMessage) {
     for (const std::string prompt : {"", " ", "\t\r\n", "\u3000\u00a0"}) {
         const auto messages = DeepSeekChatManager::BuildMessages(prompt, " 你好 ");
         ASSERT_EQ(messages.size(), 1u);
@@ -144,7 +144,7 @@ TEST_F(DeepSeekChatTest, ABlankSystemPromptSendsOnlyTheUserMessage) {
         R"({"model":"deepseek-chat","messages":[{"role":"user","content":"你好"}],"temperature":0.3,"max_tokens":2048})");
 }
 
-TEST_F(DeepSeekChatTest, ReadsCreatedPastThirtyTwoBits) {
+TEST_F(DeepSeekChatManagerTest, ReadsCreatedPastThirtyTwoBits) {
     for (const std::string created : {"4102444800", "10000000000", "2147483648"}) {
         FakeHttpsServer server;
         fakes::NetTestEnv env({{HOST, server.Port()}});
@@ -157,7 +157,7 @@ TEST_F(DeepSeekChatTest, ReadsCreatedPastThirtyTwoBits) {
     }
 }
 
-TEST_F(DeepSeekChatTest, RefusedCallsFailAtOnceAndTouchNothing) {
+TEST_F(DeepSeekChatManagerTest, RefusedCallsFailAtOnceAndTouchNothing) {
     // A failure beforehand, so "untouched" can be seen.
     {
         FakeHttpsServer server;
@@ -208,7 +208,7 @@ TEST_F(DeepSeekChatTest, RefusedCallsFailAtOnceAndTouchNothing) {
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
-TEST_F(DeepSeekChatTest, EveryExchangeFailureSetsLastErrorAndFaultsTheTask) {
+TEST_F(DeepSeekChatManagerTest, EveryExchangeFailureSetsLastErrorAndFaultsTheTask) {
     struct Case {
         const char* name;
         std::function<void(FakeHttpExchange&)> script;
@@ -253,7 +253,7 @@ TEST_F(DeepSeekChatTest, EveryExchangeFailureSetsLastErrorAndFaultsTheTask) {
     EXPECT_EQ(t.Message(), "DeepSeek API error (0): ");
 }
 
-TEST_F(DeepSeekChatTest, ABodyThatIsNotAJsonObjectFaultsWithTheMappersError) {
+TEST_F(DeepSeekChatManagerTest, ABodyThatIsNotAJsonObjectFaultsWithTheMappersError) {
     for (const std::string body : {"<html>gateway</html>", "[1,2]", "{\"choices\":[{\"message\":"}) {
         SCOPED_TRACE(body);
         FakeHttpsServer server;
@@ -269,7 +269,7 @@ TEST_F(DeepSeekChatTest, ABodyThatIsNotAJsonObjectFaultsWithTheMappersError) {
     }
 }
 
-TEST_F(DeepSeekChatTest, AReplyNestedTooDeepFaultsWithTheMappersErrorAndTheNextRequestWorks) {
+TEST_F(DeepSeekChatManagerTest, AReplyNestedTooDeepFaultsWithTheMappersErrorAndTheNextRequestWorks) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     // 200 KB: a value 100,000 deep before the choices.
@@ -293,7 +293,7 @@ TEST_F(DeepSeekChatTest, AReplyNestedTooDeepFaultsWithTheMappersErrorAndTheNextR
 // The chat client's requests have a total limit of three minutes, not the usual one: a reply
 // slower than a minute still arrives, one that never ends is still cut. Every total limit runs
 // 200 times faster here, so 180 s is 900 ms and the usual 60 s is 300 ms.
-TEST_F(DeepSeekChatTest, ASlowReplyArrivesWithinTheChatLimitAndAHungServerIsCutAtIt) {
+TEST_F(DeepSeekChatManagerTest, ASlowReplyArrivesWithinTheChatLimitAndAHungServerIsCutAtIt) {
     ASSERT_EQ(DeepSeekChatManager::TOTAL_LIMIT, std::chrono::seconds(180));
     HttpClient::ScaleTotalLimitsForTests(1.0 / 200);
     FakeHttpsServer server;
@@ -325,7 +325,7 @@ TEST_F(DeepSeekChatTest, ASlowReplyArrivesWithinTheChatLimitAndAHungServerIsCutA
     EXPECT_FALSE(chat->IsBusy());
 }
 
-TEST_F(DeepSeekChatTest, RefusedCertificatesFailWithoutLeakingTheKey) {
+TEST_F(DeepSeekChatManagerTest, RefusedCertificatesFailWithoutLeakingTheKey) {
     for (auto kind : {fakes::CertKind::WrongHost, fakes::CertKind::SelfSigned, fakes::CertKind::Expired}) {
         FakeHttpsServer server(kind);
         fakes::NetTestEnv env({{HOST, server.Port()}});
@@ -338,7 +338,7 @@ TEST_F(DeepSeekChatTest, RefusedCertificatesFailWithoutLeakingTheKey) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "certificate"));
 }
 
-TEST_F(DeepSeekChatTest, AServerEchoingTheKeyDoesNotPutItInTheErrorText) {
+TEST_F(DeepSeekChatManagerTest, AServerEchoingTheKeyDoesNotPutItInTheErrorText) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.Handle([](FakeHttpExchange& ex) {
@@ -359,7 +359,7 @@ TEST_F(DeepSeekChatTest, AServerEchoingTheKeyDoesNotPutItInTheErrorText) {
 
 // The scene data's {"env": NAME} form is for our own content; a reply that uses it must not pull
 // the key (or anything else) out of this process's environment into text that is shown.
-TEST_F(DeepSeekChatTest, AReplyNamingAnEnvironmentVariableGetsNothingFromTheEnvironment) {
+TEST_F(DeepSeekChatManagerTest, AReplyNamingAnEnvironmentVariableGetsNothingFromTheEnvironment) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.RespondWith(200, R"({"id":{"env":"TESSARYN_LLM_API_KEY"},"choices":[{"index":0,)"
@@ -375,7 +375,7 @@ TEST_F(DeepSeekChatTest, AReplyNamingAnEnvironmentVariableGetsNothingFromTheEnvi
     ExpectNoKey(simple.Result().value_or(""));
 }
 
-TEST_F(DeepSeekChatTest, ChatSimpleCleansTheReplyAndNeverFails) {
+TEST_F(DeepSeekChatManagerTest, ChatSimpleCleansTheReplyAndNeverFails) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.RespondWith(200, Reply(R"(```json\n{\"passed\":true}\n```)"));
@@ -391,12 +391,12 @@ TEST_F(DeepSeekChatTest, ChatSimpleCleansTheReplyAndNeverFails) {
 }
 
 // Overlapping requests A and B; the fake holds each reply until the test releases it.
-struct Overlap : DeepSeekChatTest {
+struct DeepSeekChatManagerOverlapTest : DeepSeekChatManagerTest {
     fakes::Gate releaseA, releaseB; // outlive the server, whose threads wait on them
     FakeHttpsServer server;
     std::unique_ptr<fakes::NetTestEnv> env;
     void SetUp() override {
-        DeepSeekChatTest::SetUp();
+        DeepSeekChatManagerTest::SetUp();
         env = std::make_unique<fakes::NetTestEnv>(
             std::vector<std::pair<std::string, int>>{{HOST, server.Port()}});
         server.Handle([this](FakeHttpExchange& ex) {
@@ -408,14 +408,14 @@ struct Overlap : DeepSeekChatTest {
     void TearDown() override {
         releaseA.Open();
         releaseB.Open();
-        DeepSeekChatTest::TearDown();
+        DeepSeekChatManagerTest::TearDown();
     }
     void WaitForRequests(int n) {
         ASSERT_TRUE(fakes::PumpUntil([&] { return server.RequestCount() == n; }));
     }
 };
 
-TEST_F(Overlap, OnlyTheNewestRequestsEndClearsBusy) {
+TEST_F(DeepSeekChatManagerOverlapTest, OnlyTheNewestRequestsEndClearsBusy) {
     Task<DeepSeekResponse> a = chat->ChatAsync("A");
     WaitForRequests(1);
     Task<DeepSeekResponse> b = chat->ChatAsync("B");
@@ -432,7 +432,7 @@ TEST_F(Overlap, OnlyTheNewestRequestsEndClearsBusy) {
     EXPECT_FALSE(chat->IsBusy());
 }
 
-TEST_F(Overlap, CancelAfterBothStartedCancelsOnlyTheNewest) {
+TEST_F(DeepSeekChatManagerOverlapTest, CancelAfterBothStartedCancelsOnlyTheNewest) {
     Task<DeepSeekResponse> a = chat->ChatAsync("A");
     WaitForRequests(1);
     Task<DeepSeekResponse> b = chat->ChatAsync("B");
@@ -451,7 +451,7 @@ TEST_F(Overlap, CancelAfterBothStartedCancelsOnlyTheNewest) {
     EXPECT_FALSE(chat->LastError().has_value());
 }
 
-TEST_F(Overlap, CancelBetweenTheStartsCancelsTheFirstAndBKeepsBusy) {
+TEST_F(DeepSeekChatManagerOverlapTest, CancelBetweenTheStartsCancelsTheFirstAndBKeepsBusy) {
     Task<DeepSeekResponse> a = chat->ChatAsync("A");
     WaitForRequests(1);
     chat->Cancel();
@@ -467,7 +467,7 @@ TEST_F(Overlap, CancelBetweenTheStartsCancelsTheFirstAndBKeepsBusy) {
     EXPECT_FALSE(chat->IsBusy());
 }
 
-TEST_F(Overlap, TheCallersTokenCancelsOnceTheExchangeCompletes) {
+TEST_F(DeepSeekChatManagerOverlapTest, TheCallersTokenCancelsOnceTheExchangeCompletes) {
     CancellationTokenSource caller;
     Task<DeepSeekResponse> a = chat->ChatAsync("A", "", caller.Token());
     WaitForRequests(1);
@@ -482,7 +482,7 @@ TEST_F(Overlap, TheCallersTokenCancelsOnceTheExchangeCompletes) {
     EXPECT_FALSE(chat->LastError().has_value());
 }
 
-TEST_F(Overlap, ARequestOutlivingItsComponentEndsCancelled) {
+TEST_F(DeepSeekChatManagerOverlapTest, ARequestOutlivingItsComponentEndsCancelled) {
     Task<DeepSeekResponse> a = chat->ChatAsync("A");
     WaitForRequests(1);
     GameObject::Destroy(&chat->gameObject());

@@ -50,7 +50,8 @@ protected:
         PlayerPrefs::DeleteAll();
         PlayerPrefs::Save();
         Arrival::count = 0;
-        const std::string arrival = R"(, "objects": [{"name": "Here", "components": [{"type": "Arrival"}]}]})";
+        const std::string arrival =
+            R"(, "objects": [{"name": "Here", "components": [{"type": "Arrival"}]}]})";
         WriteScene("Level2Scene", R"({"name": "Level2Scene")" + arrival);
         WriteScene("ResultScene", R"({"name": "ResultScene")" + arrival);
         WriteScene("LevelSelectionScene", R"({"name": "LevelSelectionScene", "objects": [
@@ -100,7 +101,8 @@ TEST_F(SceneExitTest, TheFirstWayOutLeadsOutOnceAndEveryLaterOneDoesNothing) {
 }
 
 TEST_F(SceneExitTest, WithoutAGameManagerNothingHappensAndTheExitStaysOpen) {
-    ASSERT_TRUE(SceneManager::LoadSceneFromJson(R"({"name": "Level1Scene", "objects": [{"name": "Alone"}]})"));
+    ASSERT_TRUE(
+        SceneManager::LoadSceneFromJson(R"({"name": "Level1Scene", "objects": [{"name": "Alone"}]})"));
     SceneExit exit;
     for (const Way& way : WAYS)
         EXPECT_EQ(way.take(exit), Outcome::NoGameManager) << way.name;

@@ -14,6 +14,7 @@
 #include "engine/core/Text.h"
 #include "engine/ui/Label.h"
 #include "tests/fakes/Gate.h"
+#include "tests/support/InView.h"
 #include "tests/support/LevelPlay.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/SpeechSceneTest.h"
@@ -49,7 +50,7 @@ std::string ChatReply(const std::string& content) {
     return reply.dump();
 }
 
-class Level3Test : public testsupport::SpeechSceneTest {
+class Level3ManagerTest : public testsupport::SpeechSceneTest {
 protected:
     void SetUp() override {
         SpeechSceneTest::SetUp();
@@ -110,7 +111,7 @@ protected:
     fakes::FakeHttpsServer llm;
 };
 
-TEST_F(Level3Test, TheStreetTheGreetingTheCardsTheResolutionAndLevelFour) {
+TEST_F(Level3ManagerTest, TheStreetTheGreetingTheCardsTheResolutionAndLevelFour) {
     OpenLevel();
     EXPECT_TRUE(Shown("Canvas/Street"));
     EXPECT_FALSE(Shown("Canvas/RecorderView"));
@@ -163,9 +164,27 @@ TEST_F(Level3Test, TheStreetTheGreetingTheCardsTheResolutionAndLevelFour) {
     }
 }
 
+// Grandpa Xu asks; the answers are the learner's, on the learner's mirrored line, and they show
+// together with his whole question (picture, pinyin row and text) in the chat.
+TEST_F(Level3ManagerTest, TheGreetingsAnswersAreTheLearnersAndShowWithTheQuestionTheyAnswer) {
+    OpenLevel();
+    TapPerson("XuYeye");
+    ASSERT_TRUE(PumpUntil([&] { return AnswerButton() != nullptr; }, std::chrono::seconds(30)));
+    Frames(1, STEP);
+    DialogueLineView* answers = Dialogue()->CurrentLineView();
+    EXPECT_EQ(Get<Label>("Canvas/Dialogue/Panel/Chat/Content/DialogueLine/SpeakerName")->text, "徐爷爷");
+    EXPECT_EQ(answers->gameObject().Find("SpeakerName")->GetComponent<Label>()->text, "我");
+    auto* picture = answers->gameObject().Find("Speaker")->GetComponent<Image>();
+    ASSERT_NE(picture->sprite, nullptr);
+    EXPECT_EQ(picture->sprite->ContentPath(), "sprites/people/learner.png");
+    EXPECT_EQ(picture->rectTransform()->localScale.x, -1) << "mirrored to face Grandpa Xu";
+    EXPECT_TRUE(testsupport::AnsweredLineInView(Dialogue()));
+    screentest::Screenshot("level3_greeting_answers");
+}
+
 // The shipped content with one level-3 scene of the test's own: every folder links to the game's
 // own, and the scene file is the shipped one changed by `edit`.
-class Level3VariantTest : public Level3Test {
+class Level3ManagerVariantTest : public Level3ManagerTest {
 protected:
     void UseShippedContentWith(const std::function<void(Json&)>& edit) {
         UseOwnContent();
@@ -204,7 +223,7 @@ protected:
     }
 };
 
-TEST_F(Level3VariantTest, WithoutAGreetingTheKeyPersonOpensTheRecorderAtOnce) {
+TEST_F(Level3ManagerVariantTest, WithoutAGreetingTheKeyPersonOpensTheRecorderAtOnce) {
     UseShippedContentWith([](Json& manager) { manager.erase("_dialogue"); });
     OpenLevel();
     TapPerson("XuYeye");
@@ -215,7 +234,7 @@ TEST_F(Level3VariantTest, WithoutAGreetingTheKeyPersonOpensTheRecorderAtOnce) {
     EXPECT_TRUE(Shown("Canvas/SummaryPanel"));
 }
 
-TEST_F(Level3VariantTest, WithoutAResolutionTheSummaryFollowsTheLastStep) {
+TEST_F(Level3ManagerVariantTest, WithoutAResolutionTheSummaryFollowsTheLastStep) {
     UseShippedContentWith([](Json& manager) { manager["_dialogue"] = "own/Level3Dialogue.json"; });
     WriteDialogueWithoutResolution();
     OpenLevel();
@@ -225,7 +244,7 @@ TEST_F(Level3VariantTest, WithoutAResolutionTheSummaryFollowsTheLastStep) {
     EXPECT_FALSE(Shown("Canvas/Dialogue/Panel"));
 }
 
-TEST_F(Level3VariantTest, WithoutASummaryTheLevelCompletesAndLevelFourOpens) {
+TEST_F(Level3ManagerVariantTest, WithoutASummaryTheLevelCompletesAndLevelFourOpens) {
     UseShippedContentWith([](Json& manager) {
         manager.erase("_summaryPanel");
         manager["_dialogue"] = "own/Level3Dialogue.json";
@@ -238,7 +257,7 @@ TEST_F(Level3VariantTest, WithoutASummaryTheLevelCompletesAndLevelFourOpens) {
     EXPECT_TRUE(Level3Completed());
 }
 
-TEST_F(Level3Test, TheHomeButtonOpensTheMapOnce) {
+TEST_F(Level3ManagerTest, TheHomeButtonOpensTheMapOnce) {
     OpenLevel();
     TapOn("Canvas/TopOrnament/HomeButton");
     TapOn("Canvas/TopOrnament/HomeButton");
@@ -248,7 +267,7 @@ TEST_F(Level3Test, TheHomeButtonOpensTheMapOnce) {
     EXPECT_EQ(SceneManager::ActiveScene(), map);
 }
 
-TEST_F(Level3Test, TheEvaluationRequestCarriesTheFixedPromptAndTheTranscript) {
+TEST_F(Level3ManagerTest, TheEvaluationRequestCarriesTheFixedPromptAndTheTranscript) {
     ReplyWith(200, ChatReply(R"({"passed": true, "feedback": "Well said!\n说得好！", "confidence": 90})"));
     OpenLevel();
     PlayGreeting();
@@ -271,7 +290,7 @@ TEST_F(Level3Test, TheEvaluationRequestCarriesTheFixedPromptAndTheTranscript) {
                   "\n\n### 用户实际输入 ###\n\"她穿蓝色的衬衫。\"");
 }
 
-TEST_F(Level3Test, EveryWayAReplyCanGoShowsItsVerdict) {
+TEST_F(Level3ManagerTest, EveryWayAReplyCanGoShowsItsVerdict) {
     const Color pass = Level3SentenceBuilder::PASS_COLOR, fail = Level3SentenceBuilder::FAIL_COLOR;
     const std::string said = "她穿蓝色的衬衫和红色的短裙。她的头发又长又黑。";
     const std::string heard = "你朗读的句子：\n" + said + "\n\n";
@@ -320,7 +339,7 @@ TEST_F(Level3Test, EveryWayAReplyCanGoShowsItsVerdict) {
     }
 }
 
-TEST_F(Level3Test, WithoutAKeyOrAClientTheVerdictSaysSo) {
+TEST_F(Level3ManagerTest, WithoutAKeyOrAClientTheVerdictSaysSo) {
     unsetenv("TESSARYN_LLM_API_KEY");
     OpenLevel();
     PlayGreeting();
@@ -336,7 +355,7 @@ TEST_F(Level3Test, WithoutAKeyOrAClientTheVerdictSaysSo) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[Level3Manager] DeepSeekChatManager not available"));
 }
 
-TEST_F(Level3Test, ASilentServerEndsAtTheLevelsLimitAndItsLateReplyIsDropped) {
+TEST_F(Level3ManagerTest, ASilentServerEndsAtTheLevelsLimitAndItsLateReplyIsDropped) {
     llm.Handle([this](fakes::FakeHttpExchange& ex) {
         ex.WaitFor(gate);
         ex.Respond(200, ChatReply(R"({"passed": true, "feedback": "late\n迟了"})"));
@@ -358,7 +377,7 @@ TEST_F(Level3Test, ASilentServerEndsAtTheLevelsLimitAndItsLateReplyIsDropped) {
     EXPECT_EQ(FeedbackText(), Level3Manager::NETWORK_MESSAGE) << "the late reply changes nothing";
 }
 
-TEST_F(Level3Test, ASceneLeftMidRequestTouchesNothingWhenTheReplyComes) {
+TEST_F(Level3ManagerTest, ASceneLeftMidRequestTouchesNothingWhenTheReplyComes) {
     llm.Handle([this](fakes::FakeHttpExchange& ex) {
         ex.WaitFor(gate);
         ex.Respond(200, ChatReply(R"({"passed": true, "feedback": "ok\n好"})"));
@@ -381,9 +400,9 @@ namespace {
 
 // The whole level by voice: the microphone (the disk driver), the recogniser's transcript from
 // the speech host, the LLM's verdict, the confirmation, the resolution and level 4.
-class Level3VoiceTest : public testsupport::VoiceSceneTest {};
+class Level3ManagerVoiceTest : public testsupport::VoiceSceneTest {};
 
-TEST_F(Level3VoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
+TEST_F(Level3ManagerVoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
     const std::string said = "她穿蓝色的衬衫和红色的短裙，她的头发又长又黑。";
     host.Recognition().Script({fakes::AsrReply::Partial("她穿蓝色的衬衫"), fakes::AsrReply::Final(said)});
     llm.Handle([](fakes::FakeHttpExchange& ex) {
