@@ -21,10 +21,6 @@ std::string WithoutKey(const std::string& text, const std::string& key) {
     return Text::MaskSecrets(text, {key});
 }
 
-bool EqualsJsonTag(std::string_view s) {
-    return s.size() == 4 && Text::ToLowerAscii(s) == "json";
-}
-
 } // namespace
 
 std::vector<DeepSeekMessage> DeepSeekChatManager::BuildMessages(const std::string& systemPrompt,
@@ -150,19 +146,4 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
     if (cancelled) throw OperationCanceled();
     if (failure) throw *failure;
     co_return std::move(*result);
-}
-
-std::string DeepSeekChatManager::CleanContent(std::string_view raw) {
-    if (raw.empty()) return std::string(raw);
-    const std::string t = Text::Trim(raw);
-    // The first fence opens the block: no later fence can start one that this one could not,
-    // since everything between it and its tag or text is white space.
-    const auto open = t.find("```");
-    if (open == std::string::npos) return t;
-    std::size_t from = open + 3;
-    if (EqualsJsonTag(std::string_view(t).substr(from, 4))) from += 4;
-    // The shortest run up to the next fence; the white space around it is trimmed away.
-    const auto close = t.find("```", from);
-    if (close == std::string::npos) return t;
-    return Text::Trim(std::string_view(t).substr(from, close - from));
 }

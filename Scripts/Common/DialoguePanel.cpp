@@ -19,17 +19,10 @@ using namespace engine;
 
 TESS_COMPONENT(DialoguePanel);
 
-namespace {
-TtsRouter* Facade() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->Tts() : nullptr;
-}
-} // namespace
-
 // ---- speech events ----
 
 void DialoguePanel::Awake() {
-    Subscribe(Facade());
+    Subscribe(GameManager::Service(&GameManager::Tts));
 }
 
 void DialoguePanel::OnDestroy() {
@@ -120,7 +113,7 @@ void DialoguePanel::ShowLine() {
         view->OnChoiceSelected.Add(this, &DialoguePanel::HandleChoiceSelected);
         return; // the line's own text is not spoken: the learner answers it
     }
-    if (Facade())
+    if (GameManager::Service(&GameManager::Tts))
         SpeakAndWait(line.dialogueText, line.speaker);
     else
         AdvanceLater();
@@ -178,7 +171,7 @@ void DialoguePanel::RestorePanelSize() {
 void DialoguePanel::HandleChoiceSelected(DialogueChoice choice) {
     if (DialogueLineView* view = currentLineView_.Get())
         view->OnChoiceSelected.Remove(this, &DialoguePanel::HandleChoiceSelected);
-    if (!Facade() || Text::IsBlank(choice.choiceText)) {
+    if (!GameManager::Service(&GameManager::Tts) || Text::IsBlank(choice.choiceText)) {
         OnChoice(choice, step_);
         return;
     }
@@ -191,7 +184,7 @@ void DialoguePanel::HandleChoiceSelected(DialogueChoice choice) {
 // ---- bounded waits ----
 
 void DialoguePanel::SpeakAndWait(const std::string& text, const std::string& voice) {
-    TtsRouter* tts = Facade();
+    TtsRouter* tts = GameManager::Service(&GameManager::Tts);
     Subscribe(tts);
     waitingForTts_ = true;
     speaking_ = true;
@@ -205,7 +198,7 @@ Routine DialoguePanel::GuardSpeech(int serial) {
     for (;;) {
         co_await NextFrame();
         if (!waitingForTts_ || serial != waitSerial_) co_return;
-        TtsRouter* tts = Facade();
+        TtsRouter* tts = GameManager::Service(&GameManager::Tts);
         if (!tts || !tts->IsSpeaking()) {
             Log::Warning("[DialoguePanel] Speech ended without a finish event; going on");
             EndWait(true);
@@ -249,7 +242,7 @@ void DialoguePanel::Stop() {
     StopAllCoroutines();
     ++waitSerial_;
     if (waitingForTts_ && speaking_)
-        if (TtsRouter* tts = Facade()) tts->Stop();
+        if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Stop();
     waitingForTts_ = false;
     speaking_ = false;
     pendingChoice_.reset();

@@ -299,8 +299,7 @@ void SentenceBuilder::OnSpeakSentence() {
     std::string sentence;
     for (const WordOption& w : correctOrder_)
         sentence += w.character;
-    if (GameManager* gm = GameManager::Instance())
-        if (TtsRouter* tts = gm->Tts()) tts->Speak(sentence);
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Speak(sentence);
 }
 
 void SentenceBuilder::OnToggleSpeed() {

@@ -41,7 +41,7 @@ TEST_F(MapSceneServicesTest, TheHubCarriesTheCloudServicesWithCredentialsFromThe
     EXPECT_EQ(gm->DeepSeek(), gm->GetComponent<DeepSeekChatManager>()); // the scene's, not an added one
     EXPECT_EQ(asr->_appKey, "asr-app");
     EXPECT_TRUE(tts->HasCredentials()); // the API key alone is enough
-    EXPECT_EQ(gm->DeepSeek()->_apiKey, "llm-key");
+    EXPECT_EQ(gm->GetComponent<DeepSeekChatManager>()->_apiKey, "llm-key");
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // the clue's word list, voice and speed.
 #include "tests/Scripts/Level2/DressUpTestScene.h"
 
+#include "Audio/VolcengineTtsManager.h"
+
 #include "engine/ui/Screen.h"
 #include "tests/support/Screenshot.h"
 

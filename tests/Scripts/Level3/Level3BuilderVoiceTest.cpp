@@ -5,6 +5,7 @@
 #include "tests/Scripts/Level3/BuilderScene.h"
 
 #include "Audio/TtsRouter.h"
+#include "Audio/VolcengineAsrManager.h"
 #include "Core/GameManager.h"
 
 using namespace engine;
