@@ -17,10 +17,6 @@ using namespace engine;
 TESS_COMPONENT(DressUpController);
 
 namespace {
-TtsRouter* Facade() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->Tts() : nullptr;
-}
 void SetShown(const Ref<GameObject>& object, bool shown) {
     if (GameObject* go = object.Get()) go->SetActive(shown);
 }
@@ -166,7 +162,7 @@ void DressUpController::SpeakClue() {
     for (const ClueDetailItem& item : _dressUp->clueDetails)
         text += item.character;
     if (text.empty()) return;
-    if (TtsRouter* tts = Facade()) tts->Speak(text, _dressUp->clueSpeaker);
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Speak(text, _dressUp->clueSpeaker);
 }
 
 void DressUpController::CycleClueSpeed() {

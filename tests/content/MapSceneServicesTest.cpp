@@ -42,7 +42,7 @@ TEST_F(MapSceneServicesTest, TheHubCarriesTheCloudServicesWithCredentialsFromThe
     EXPECT_EQ(gm->DeepSeek(), gm->GetComponent<DeepSeekChatManager>()); // the scene's, not an added one
     EXPECT_EQ(testsupport::FieldValue(*asr, "_appKey"), "asr-app");
     EXPECT_TRUE(tts->HasCredentials()); // the API key alone is enough
-    EXPECT_EQ(testsupport::FieldValue(*gm->DeepSeek(), "_apiKey"), "llm-key");
+    EXPECT_EQ(testsupport::FieldValue(*gm->GetComponent<DeepSeekChatManager>(), "_apiKey"), "llm-key");
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "tests/fakes/FakeHttpsServer.h"
+#include "tests/fakes/Gate.h"
 #include "tests/fakes/NetTestEnv.h"
 #include "tests/support/EditorFields.h"
 #include "tests/support/EngineTest.h"
@@ -44,7 +45,6 @@ protected:
     void TearDown() override {
         // Secrets never reach a log line, whatever the test did.
         EXPECT_EQ(log.All().find(KEY), std::string::npos) << log.All();
-        HttpClient::ResetLimitsForTests();
         unsetenv("TESSARYN_LLM_API_KEY");
         EngineTest::TearDown();
     }
@@ -291,38 +291,52 @@ TEST_F(DeepSeekChatManagerTest, AReplyNestedTooDeepFaultsWithTheMappersErrorAndT
     EXPECT_EQ(next.Result().choices.at(0).message.content, "再见");
 }
 
-// The chat client's requests have a total limit of three minutes, not the usual one: a reply
-// slower than a minute still arrives, one that never ends is still cut. Every total limit runs
-// 200 times faster here, so 180 s is 900 ms and the usual 60 s is 300 ms.
+// The chat client's requests have a total limit of three minutes of game time, not the HTTP
+// client's usual one: a reply that comes after two minutes still arrives, one that never comes is
+// cut at three, on the stepped clock.
 TEST_F(DeepSeekChatManagerTest, ASlowReplyArrivesWithinTheChatLimitAndAHungServerIsCutAtIt) {
-    ASSERT_EQ(DeepSeekChatManager::TOTAL_LIMIT, std::chrono::seconds(180));
-    HttpClient::ScaleTotalLimitsForTests(1.0 / 200);
+    fakes::Gate slowReply;
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
-    // 600 ms: two minutes at the scale.
-    server.Handle([](FakeHttpExchange& ex) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    server.Handle([&slowReply](FakeHttpExchange& ex) {
+        ex.WaitFor(slowReply);
         ex.Respond(200, Reply("慢慢来"));
     });
     Task<DeepSeekResponse> slow = chat->ChatAsync("hi");
+    ASSERT_TRUE(fakes::PumpUntil([&] { return server.RequestCount() == 1; }));
+    const double sent = Time::timeAsDouble();
+    while (Time::timeAsDouble() < sent + 120)
+        Application::Step(0.5f);
+    EXPECT_FALSE(slow.IsCompleted()) << "two minutes: longer than the usual limit, within the chat's";
+    EXPECT_TRUE(chat->IsBusy());
+    slowReply.Open();
     Wait(slow);
     ASSERT_TRUE(slow.IsSucceeded()) << slow.Message();
     EXPECT_EQ(slow.Result().choices.at(0).message.content, "慢慢来");
 
-    // The same reply to a request with the usual limits is cut.
-    HttpRequest plain;
-    plain.url = DeepSeekChatManager::DEFAULT_API_URL;
-    Task<HttpResponse> cut = HttpClient::SendAsync(plain);
-    Wait(cut);
-    ASSERT_TRUE(cut.IsSucceeded());
-    EXPECT_EQ(cut.Result().result, HttpResult::ConnectionError);
-    EXPECT_NE(cut.Result().error.find("timed out"), std::string::npos) << cut.Result().error;
-
     server.Handle([](FakeHttpExchange& ex) { ex.Silence(); });
     Task<DeepSeekResponse> hung = chat->ChatAsync("hi");
-    Wait(hung);
-    ASSERT_TRUE(hung.IsFaulted());
+    ASSERT_TRUE(fakes::PumpUntil([&] { return server.RequestCount() == 2; }));
+    const double asked = Time::timeAsDouble();
+    while (Time::timeAsDouble() < asked + 179.5)
+        Application::Step(0.5f);
+    EXPECT_FALSE(hung.IsCompleted()) << "still waiting just before three minutes";
+    while (Time::timeAsDouble() < asked + 180.5)
+        Application::Step(0.5f);
+    ASSERT_TRUE(hung.IsFaulted()) << "cut at three minutes";
+    EXPECT_EQ(hung.Message(), "DeepSeek API error (0): ");
     EXPECT_EQ(chat->LastError(), "DeepSeek API error (0): ");
+    EXPECT_FALSE(chat->IsBusy());
+
+    // Cancelled before the limit, a hung request ends cancelled at it: the limit frees it, and
+    // Cancel still decides how it ends.
+    Task<DeepSeekResponse> dropped = chat->ChatAsync("hi");
+    chat->Cancel();
+    const double cancelled = Time::timeAsDouble();
+    while (Time::timeAsDouble() < cancelled + 180.5 && !dropped.IsCompleted())
+        Application::Step(0.5f);
+    EXPECT_TRUE(dropped.IsCanceled());
+    EXPECT_FALSE(chat->LastError().has_value()) << "a cancellation is no error";
     EXPECT_FALSE(chat->IsBusy());
 }
 

@@ -1,6 +1,6 @@
 // The chat test screen in its own scene file, against a loopback fake of the LLM service over
-// real TLS: sending, the reply in the history, token counts, presets, failures, cancel and the
-// cuts of the history and the log.
+// real TLS: sending, the reply in the history, token counts, presets, failures, cancel, the
+// screen's own limit on a reply that never comes and the cuts of the history and the log.
 #include "Common/DeepSeekChatTestUI.h"
 #include "Common/DeepSeekChatManager.h"
 
@@ -268,6 +268,37 @@ TEST_F(DeepSeekChatTestUITest, CancelShowsCancelledThenBusyUntilTheRequestEndsAs
     EXPECT_EQ(Log().back(), "错误: The operation was canceled.");
     EXPECT_EQ(LabelText(STATUS), "错误");
     EXPECT_FALSE(Interactable(CANCEL));
+}
+
+TEST_F(DeepSeekChatTestUITest, AReplyThatNeverComesEndsTheWaitAtTheScreensLimit) {
+    holdReplies = true;
+    Type("", "没有回答的问题");
+    Press(SEND);
+    const float sent = Time::time();
+    ASSERT_TRUE(fakes::PumpUntil([this] { return server.RequestCount() == 1; }));
+    // The game clock runs on while the server holds the reply; the client's own limit is on the
+    // wall clock and far off.
+    const float limit = DeepSeekChatTestUI::REPLY_LIMIT_SECONDS;
+    while (Time::time() < sent + limit - 1)
+        Frames(1, 0.5f);
+    EXPECT_FALSE(Interactable(SEND)) << "a second before the limit the screen still waits";
+    while (!Interactable(SEND) && Time::time() < sent + limit + 1)
+        Frames(1, 0.5f);
+    ASSERT_TRUE(Interactable(SEND)) << "the screen waits no longer than its limit";
+    EXPECT_NEAR(Time::time(), sent + limit, 0.6);
+    EXPECT_FALSE(Interactable(CANCEL));
+    const std::string history =
+        Entry("You", "没有回答的问题") + Entry("Error", DeepSeekChatTestUI::NO_REPLY_MESSAGE);
+    EXPECT_EQ(screen->HistoryText(), history);
+    EXPECT_EQ(Log().back(), std::string("错误: ") + DeepSeekChatTestUI::NO_REPLY_MESSAGE);
+    EXPECT_EQ(LabelText(STATUS), "错误");
+
+    // The reply that comes after all is nobody's: the history stays as it was.
+    release.Open();
+    ASSERT_TRUE(fakes::PumpUntil([this] { return !client->IsBusy(); }));
+    Frames(2);
+    EXPECT_EQ(screen->HistoryText(), history);
+    EXPECT_TRUE(Interactable(SEND));
 }
 
 TEST_F(DeepSeekChatTestUITest, TheHistoryKeepsItsLast100PiecesAndTheLogItsLast30) {

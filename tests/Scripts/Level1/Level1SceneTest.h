@@ -62,22 +62,6 @@ protected:
         ASSERT_NE(manager, nullptr);
     }
 
-    // A copy of the game's content in the test's folder, for a test that rewrites part of it.
-    void UseContentCopy() {
-        std::filesystem::copy(TESS_CONTENT_DIR, dir.Path() / "content",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        engine::Content::SetRoot(dir.Path() / "content");
-    }
-    nlohmann::ordered_json ReadCopy(const std::string& path) const {
-        std::ifstream in(dir.Path() / "content" / path);
-        return nlohmann::ordered_json::parse(in);
-    }
-    void WriteCopy(const std::string& path, const nlohmann::ordered_json& j) const {
-        WriteContent(path, j.dump(2));
-        engine::AssetDatabase::ClearCache();
-        engine::Prefab::ClearCache();
-    }
     // The Level1Manager component's fields in the copied level scene, for changing them.
     static nlohmann::ordered_json& ManagerFields(nlohmann::ordered_json& scene) {
         for (auto& object : scene["objects"])

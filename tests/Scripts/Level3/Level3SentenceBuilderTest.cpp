@@ -4,6 +4,7 @@
 #include "tests/Scripts/Level3/BuilderScene.h"
 
 #include "Audio/TtsRouter.h"
+#include "Audio/VolcengineTtsManager.h"
 #include "Core/GameManager.h"
 
 #include "engine/core/Log.h"

@@ -92,7 +92,8 @@ TEST_F(DebugAssertionsTest, AReleaseBuildRefusesAReparentingIntoItselfAndSaysWhy
     EXPECT_EQ(parent->parent(), nullptr);
     EXPECT_EQ(child->parent(), parent);
     EXPECT_EQ(parent->Path(), "Parent");
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "[GameObject] cannot parent 'Parent' under its own descendant"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "[GameObject] cannot parent 'Parent' under its own descendant"));
 #endif
 }
 
