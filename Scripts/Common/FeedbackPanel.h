@@ -1,6 +1,7 @@
 #pragma once
 // A message with a confirm button: the sentence builders show their verdicts here and go on when
-// the learner confirms. One confirmation raises OnConfirm once, after the panel has hidden.
+// the learner confirms. One confirmation raises OnConfirm once, after the panel has hidden. While
+// it shows it is modal: above the rest of the level, over the dimmed screen, taking every tap.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
@@ -21,6 +22,7 @@ public:
     void Hide();
     bool IsActive() const;
 
+    void Awake() override;
     void Start() override;
 
 private:
