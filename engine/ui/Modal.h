@@ -7,15 +7,15 @@
 //
 // AlwaysReachable: what a scene keeps within reach at every moment (a level's way home). It is
 // drawn and hit above its canvas's modal panels, and so above everything else of the canvas.
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
 class GameObject;
 
-class Modal : public Component {
+class Modal : public UiLayerSource {
 public:
     // Every modal panel of the game has this one look.
     static constexpr Color BACKDROP_COLOR{0.06f, 0.07f, 0.1f, 0.55f};
@@ -32,7 +32,7 @@ private:
     Ref<GameObject> backdrop_;
 };
 
-class AlwaysReachable : public Component {
+class AlwaysReachable : public UiLayerSource {
 public:
     void Awake() override;
 };

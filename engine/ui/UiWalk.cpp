@@ -41,7 +41,8 @@ LayerStart layerStartOf(const GameObject& obj) {
     LayerStart canvasStart, reachable;
     for (const auto& c : obj.Components()) {
         if (!c->IsAlive() || !c->enabled()) continue;
-        Component* component = c.get();
+        auto* component = dynamic_cast<UiLayerSource*>(c.get());
+        if (!component) continue;
         if (auto* modal = dynamic_cast<Modal*>(component))
             return {true, UiLayerRank::Modal, std::numeric_limits<int>::min(), modal->Backdrop()};
         if (dynamic_cast<AlwaysReachable*>(component)) reachable = {true, UiLayerRank::AlwaysReachable};
