@@ -102,13 +102,23 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
     http.body = JsonUtility::ToJson(request);
     http.limits.total = TOTAL_LIMIT;
 
+    // The time limit runs on the engine clock, like the game's other waits; the transport's
+    // wall-clock limit of the same length (above) stays behind it for a frame loop that stops.
+    // Only this limit aborts the exchange: neither Cancel nor the caller's token does.
+    CancellationTokenSource limit;
+    limit.CancelAfter(std::chrono::duration<double>(TOTAL_LIMIT).count());
+
     std::optional<DeepSeekResponse> result;
     std::optional<TaskFailure> failure;
     bool cancelled = false;
     try {
-        // No token: the exchange itself is never aborted; its limits (above) bound it.
-        Task<HttpResponse> exchange = HttpClient::SendAsync(std::move(http));
-        HttpResponse reply = co_await exchange;
+        Task<HttpResponse> exchange = HttpClient::SendAsync(std::move(http), limit.Token());
+        HttpResponse reply; // cut at the limit: no response, as when the transport gives up
+        try {
+            reply = co_await exchange;
+        } catch (const OperationCanceled&) {
+            if (!limit.IsCancellationRequested()) throw;
+        }
         if (requestToken.IsCancellationRequested()) {
             cancelled = true;
         } else if (!reply.Succeeded()) {

@@ -21,7 +21,7 @@ public:
     static constexpr const char* DEFAULT_API_URL = "https://api.deepseek.com/v1/chat/completions";
     static constexpr const char* DEFAULT_MODEL = "deepseek-chat";
     // A reply of 2,048 tokens can take longer than the HTTP client's usual minute; a reply that
-    // never ends is still cut here.
+    // never ends is still cut here, after this much game time, as a failure without a response.
     static constexpr std::chrono::seconds TOTAL_LIMIT{180};
 
     void OnDestroy() override { Cancel(); }

@@ -1,6 +1,7 @@
 #include "Common/DialoguePanel.h"
 
 #include "Audio/TtsRouter.h"
+#include "Common/ChatFit.h"
 #include "Core/GameManager.h"
 
 #include "engine/core/Application.h"
@@ -9,7 +10,10 @@
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+
+#include <algorithm>
 
 using namespace engine;
 
@@ -70,6 +74,7 @@ void DialoguePanel::StartDialogue(const std::vector<DialogueLine>& lines) {
     ForgetView();
     lines_ = lines;
     step_ = 0;
+    RestorePanelSize();
     if (RectTransform* content = _chatContent.Get())
         for (GameObject* child : content->gameObject().Children())
             GameObject::Destroy(child);
@@ -108,6 +113,7 @@ void DialoguePanel::ShowLine() {
         return SkipLine(made, "its template has no choices container or answer-button template");
     currentLineView_ = view;
     view->Setup(line);
+    if (offersChoices) MakeRoomForAnswers(*view);
     ScrollToBottom();
 
     if (offersChoices) {
@@ -131,6 +137,42 @@ void DialoguePanel::ScrollToBottom() {
     if (!content) return;
     Canvas::ForceUpdateCanvases();
     if (auto* scroll = content->GetComponentInParent<ScrollRect>()) scroll->SetVerticalNormalizedPosition(0);
+}
+
+void DialoguePanel::MakeRoomForAnswers(const DialogueLineView& answers) {
+    RectTransform* content = _chatContent.Get();
+    GameObject* panelObject = _panel.Get();
+    RectTransform* panel = panelObject ? RectTransform::Of(*panelObject) : nullptr;
+    auto* scroll = content ? content->GetComponentInParent<ScrollRect>() : nullptr;
+    RectTransform* viewport = scroll ? scroll->ViewRect() : nullptr;
+    if (!panel || !viewport) return;
+    // The line answered is the one shown before the answers; a dialogue may open with them.
+    const GameObject* answered = &answers.gameObject();
+    for (GameObject* child : content->gameObject().Children()) {
+        if (child == &answers.gameObject()) break;
+        if (child->activeSelf() && child->GetComponent<DialogueLineView>()) answered = child;
+    }
+    // Above it, the gap the log leaves above its first line.
+    const auto* log = content->GetComponent<LayoutGroup>();
+    const float gap = log ? log->padding.top : 0;
+
+    Canvas::ForceUpdateCanvases();
+    const float missing = ChatFit::MissingHeight(*viewport, *content, *answered, gap);
+    if (missing <= 0.5f) return;
+    const float viewScale = viewport->lossyScale().y, panelScale = panel->lossyScale().y;
+    const float wanted = panelScale > 0 ? missing * viewScale / panelScale : missing;
+    const float grow = std::min(wanted, ChatFit::RoomToGrow(*panel));
+    if (grow <= 0.5f) return;
+    if (!panelSizeBeforeGrowing_) panelSizeBeforeGrowing_ = panel->sizeDelta;
+    panel->SetSizeWithCurrentAnchors(Axis::Vertical, panel->Size().y + grow);
+}
+
+void DialoguePanel::RestorePanelSize() {
+    GameObject* panelObject = _panel.Get();
+    if (RectTransform* panel = panelObject ? RectTransform::Of(*panelObject) : nullptr;
+        panel && panelSizeBeforeGrowing_)
+        panel->sizeDelta = *panelSizeBeforeGrowing_;
+    panelSizeBeforeGrowing_.reset();
 }
 
 void DialoguePanel::HandleChoiceSelected(DialogueChoice choice) {

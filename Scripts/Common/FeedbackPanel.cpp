@@ -35,6 +35,7 @@ void FeedbackPanel::Show(const std::string& message, std::optional<Color> textCo
         label->richText = false;
         label->SetText(message);
         label->color = textColor.value_or(Color{1, 0, 0, 1});
+        layout_.Fit(*label, _confirmButton.Get());
     }
 }
 

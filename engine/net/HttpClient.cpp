@@ -40,7 +40,6 @@ struct Transfer {
 struct Multi {
     CURLM* handle = nullptr;
     std::map<CURL*, std::shared_ptr<Transfer>> transfers;
-    double totalScale = 1.0; // tests only
     int pollerId = 0;
 };
 
@@ -140,8 +139,8 @@ void Poll() {
 }
 
 // Zero would mean "no limit" to curl.
-long LimitMs(std::chrono::milliseconds limit, double scale = 1.0) {
-    const double ms = static_cast<double>(limit.count()) * scale;
+long LimitMs(std::chrono::milliseconds limit) {
+    const double ms = static_cast<double>(limit.count());
     if (!(ms >= 1.0)) return 1;
     if (ms > static_cast<double>(std::numeric_limits<long>::max())) return std::numeric_limits<long>::max();
     return static_cast<long>(ms);
@@ -179,7 +178,7 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, LimitMs(request.limits.connect));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, LimitMs(request.limits.total, m.totalScale));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, LimitMs(request.limits.total));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_BODY_BYTES));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
@@ -217,18 +216,11 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     return task;
 }
 
-void HttpClient::ScaleTotalLimitsForTests(double factor) {
-    M().totalScale = factor;
-}
-void HttpClient::ResetLimitsForTests() {
-    M().totalScale = 1.0;
-}
 int HttpClient::ActiveTransfers() {
     return static_cast<int>(M().transfers.size());
 }
 
 namespace {
-[[maybe_unused]] const bool RESET = TestReset::Register("net.http-limits", &HttpClient::ResetLimitsForTests);
 [[maybe_unused]] const bool IN_FLIGHT = TestReset::RegisterInFlight("net.http", &HttpClient::ActiveTransfers);
 } // namespace
 

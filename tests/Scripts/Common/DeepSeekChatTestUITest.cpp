@@ -39,7 +39,7 @@ std::string Entry(const std::string& role, const std::string& content) {
     return "<color=#4AC0FF><b>[" + role + "]</b></color>\n<color=#E0E0E0>" + content + "</color>\n\n";
 }
 
-class ChatScreenTest : public uitest::UiTest {
+class DeepSeekChatTestUITest : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -87,7 +87,7 @@ protected:
     DeepSeekChatManager* client = nullptr;
 };
 
-TEST_F(ChatScreenTest, StartsReadyWithTheKeyFromTheEnvironment) {
+TEST_F(DeepSeekChatTestUITest, StartsReadyWithTheKeyFromTheEnvironment) {
     EXPECT_EQ(client->_apiKey, KEY);
     EXPECT_EQ(LabelText(STATUS), "就绪");
     EXPECT_TRUE(Interactable(SEND));
@@ -97,7 +97,7 @@ TEST_F(ChatScreenTest, StartsReadyWithTheKeyFromTheEnvironment) {
     EXPECT_EQ(LabelText(HISTORY), "");
 }
 
-TEST_F(ChatScreenTest, SendsAndShowsTheCleanedReplyAndTheTokenCounts) {
+TEST_F(DeepSeekChatTestUITest, SendsAndShowsTheCleanedReplyAndTheTokenCounts) {
     holdReplies = true;
     Type(" \u3000 ", "  你好，请介绍一下你自己  ");
     Press(SEND);
@@ -125,7 +125,7 @@ TEST_F(ChatScreenTest, SendsAndShowsTheCleanedReplyAndTheTokenCounts) {
     EXPECT_EQ(LabelText(STATUS), "完成");
 }
 
-TEST_F(ChatScreenTest, RepliesAsTheHistoryShowsThem) {
+TEST_F(DeepSeekChatTestUITest, RepliesAsTheHistoryShowsThem) {
     struct Case {
         const char* name;
         std::string content;
@@ -161,7 +161,7 @@ TEST_F(ChatScreenTest, RepliesAsTheHistoryShowsThem) {
     }
 }
 
-TEST_F(ChatScreenTest, PresetsFillTheSystemPromptAndEmptyTheUserInput) {
+TEST_F(DeepSeekChatTestUITest, PresetsFillTheSystemPromptAndEmptyTheUserInput) {
     const std::string& eval = DeepSeekChatTestUI::EVAL_SYSTEM_PROMPT;
     EXPECT_EQ(Text::Utf16Length(eval), 533u);
     auto lines = Text::Split(eval, '\n');
@@ -203,7 +203,7 @@ TEST_F(ChatScreenTest, PresetsFillTheSystemPromptAndEmptyTheUserInput) {
     Screenshot("ChatTestScene.exchange");
 }
 
-TEST_F(ChatScreenTest, AnEmptyUserTextOnlyLogs) {
+TEST_F(DeepSeekChatTestUITest, AnEmptyUserTextOnlyLogs) {
     Type("系统", " \n\t ");
     Press(SEND);
     Frames(3);
@@ -215,7 +215,7 @@ TEST_F(ChatScreenTest, AnEmptyUserTextOnlyLogs) {
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
-TEST_F(ChatScreenTest, FailuresShowAsErrorEntries) {
+TEST_F(DeepSeekChatTestUITest, FailuresShowAsErrorEntries) {
     struct Case {
         const char* name;
         int status;
@@ -247,7 +247,7 @@ TEST_F(ChatScreenTest, FailuresShowAsErrorEntries) {
     }
 }
 
-TEST_F(ChatScreenTest, CancelShowsCancelledThenBusyUntilTheRequestEndsAsAnError) {
+TEST_F(DeepSeekChatTestUITest, CancelShowsCancelledThenBusyUntilTheRequestEndsAsAnError) {
     holdReplies = true;
     Type("", "很长的问题");
     Press(SEND);
@@ -269,7 +269,7 @@ TEST_F(ChatScreenTest, CancelShowsCancelledThenBusyUntilTheRequestEndsAsAnError)
     EXPECT_FALSE(Interactable(CANCEL));
 }
 
-TEST_F(ChatScreenTest, TheHistoryKeepsItsLast100PiecesAndTheLogItsLast30) {
+TEST_F(DeepSeekChatTestUITest, TheHistoryKeepsItsLast100PiecesAndTheLogItsLast30) {
     // Each exchange adds two entries of three pieces. 34 exchanges make 204 lines: the cut came
     // with the entry that passed 200 pieces, and the rest followed it.
     for (int i = 0; i < 34; ++i) {
@@ -293,7 +293,7 @@ TEST_F(ChatScreenTest, TheHistoryKeepsItsLast100PiecesAndTheLogItsLast30) {
     EXPECT_EQ(lines.back(), "完成, tokens: prompt=31, completion=9");
 }
 
-TEST_F(ChatScreenTest, TheLogShowsItsFiftiethLineWholeAndTheCutWithTheNext) {
+TEST_F(DeepSeekChatTestUITest, TheLogShowsItsFiftiethLineWholeAndTheCutWithTheNext) {
     Type("", "");
     for (int i = 2; i <= 50; ++i)
         Press(SEND); // the ready line is the first
