@@ -2,6 +2,7 @@
 // A message with a confirm button: the sentence builders show their verdicts here and go on when
 // the learner confirms. One confirmation raises OnConfirm once, after the panel has hidden. The
 // card holding the message grows with it (FeedbackLayout), so any verdict fits above the button.
+// While it shows it is modal: above the rest of the level, over the dimmed screen, taking every tap.
 #include "Common/FeedbackLayout.h"
 
 #include "engine/core/Component.h"
@@ -26,6 +27,7 @@ public:
     engine::Label* FeedbackText() const { return _feedbackText.Get(); }
     engine::Button* ConfirmButton() const { return _confirmButton.Get(); }
 
+    void Awake() override;
     void Start() override;
 
 private:

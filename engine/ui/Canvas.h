@@ -36,7 +36,12 @@ template <> struct EnumNames<RenderMode> {
         {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"}};
 };
 
-class Canvas : public Component {
+// What may lift an element below a root canvas (and everything under it) into a UI layer of its
+// own: a canvas that overrides the sort order, a modal panel and what stays reachable above it
+// (Modal.h). The UI walk, which visits every element each frame, looks closer at these alone.
+class UiLayerSource : public Component {};
+
+class Canvas : public UiLayerSource {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;

@@ -14,6 +14,7 @@
 #include "Level3/Level3SentenceBuilder.h"
 
 #include "engine/core/Json.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "tests/Scripts/Level1/Level1SceneTest.h"
 #include "tests/Scripts/Level2/DressUpTestScene.h"
@@ -26,6 +27,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace engine;
@@ -129,9 +131,39 @@ protected:
         const float room = RectTransform::Of(*Find("Canvas/SummaryPanel/Card/Bubble"))->Size().x - 2 * 32;
         EXPECT_LE(line->preferredWidth(), room) << line->text;
     }
+    // Every level's summary has the one look: outside its card (the screen's bottom corners, and
+    // level 2's Reset and Check) the top hit is the summary's own dimming backdrop, the same in
+    // every level; only the level's way home lies above it.
+    void ExpectTheSummaryLook(int level) {
+        GameObject* summary = Find("Canvas/SummaryPanel");
+        ASSERT_NE(summary, nullptr);
+        std::vector<Vector2> outside = {{8, 8}, {1272, 8}};
+        if (level == 2)
+            for (const char* button : {"ResetButton", "CheckButton"})
+                outside.push_back(CentreOf(*Find(dressuptest::PANEL + std::string(button))));
+        for (Vector2 at : outside) {
+            SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(at.x));
+            auto hits = EventSystem::RaycastAll(at);
+            ASSERT_FALSE(hits.empty());
+            GameObject* top = hits[0].gameObject;
+            EXPECT_TRUE(top == summary || top->IsChildOf(summary)) << top->Path();
+            const Color dim = hits[0].graphic->color;
+            EXPECT_GE(dim.a, 0.3f) << "it dims what lies under it";
+            if (!summaryDim_) summaryDim_ = dim;
+            EXPECT_EQ(dim, *summaryDim_) << "the look of level 1's summary";
+        }
+        const char* wayHome[] = {"Canvas/BackButton", "Canvas/BackButton", "Canvas/TopOrnament/HomeButton",
+                                 "Canvas/HomeButton"};
+        GameObject* home = Find(wayHome[level - 1]);
+        ASSERT_NE(home, nullptr);
+        auto hits = EventSystem::RaycastAll(CentreOf(*home));
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits[0].gameObject, home) << "level " << level << ": " << hits[0].gameObject->Path();
+    }
     // Go-next of a level's summary, tapped twice: the level saved and the next scene loaded.
     void GoNext(const std::string& button, int level, const std::string& next) {
         ASSERT_TRUE(Until([&] { return Shown(button); }, 10)) << button;
+        ExpectTheSummaryLook(level);
         if (level >= 2) ExpectSpeakerLineFits();
         TapOn(button);
         TapOn(button);
@@ -139,6 +171,8 @@ protected:
         ASSERT_TRUE(StepUntilScene(next)) << "after level " << level;
         Frames(40); // the fade in
     }
+
+    std::optional<Color> summaryDim_; // the first summary's, for the ones after it
 
     // ---- level 1: the guide, then each step's right sentence by cards ----
 

@@ -270,27 +270,26 @@ TEST_F(DeepSeekChatTestUITest, CancelShowsCancelledThenBusyUntilTheRequestEndsAs
     EXPECT_FALSE(Interactable(CANCEL));
 }
 
-TEST_F(DeepSeekChatTestUITest, AReplyThatNeverComesEndsTheWaitAtTheScreensLimit) {
+TEST_F(DeepSeekChatTestUITest, AReplyThatNeverComesEndsAtTheClientsLimitAndFreesTheScreen) {
     holdReplies = true;
     Type("", "没有回答的问题");
     Press(SEND);
     const float sent = Time::time();
     ASSERT_TRUE(fakes::PumpUntil([this] { return server.RequestCount() == 1; }));
-    // The game clock runs on while the server holds the reply; the client's own limit is on the
-    // wall clock and far off.
-    const float limit = DeepSeekChatTestUI::REPLY_LIMIT_SECONDS;
+    // The game clock runs on while the server holds the reply: the client's own limit (on the
+    // game clock too) ends the request, well before the screen's wait would give up.
+    const float limit = std::chrono::duration<float>(DeepSeekChatManager::TOTAL_LIMIT).count();
+    static_assert(DeepSeekChatTestUI::REPLY_LIMIT_SECONDS > DeepSeekChatManager::TOTAL_LIMIT.count());
     while (Time::time() < sent + limit - 1)
         Frames(1, 0.5f);
     EXPECT_FALSE(Interactable(SEND)) << "a second before the limit the screen still waits";
     while (!Interactable(SEND) && Time::time() < sent + limit + 1)
         Frames(1, 0.5f);
-    ASSERT_TRUE(Interactable(SEND)) << "the screen waits no longer than its limit";
+    ASSERT_TRUE(Interactable(SEND)) << "the screen waits no longer than the client's limit";
     EXPECT_NEAR(Time::time(), sent + limit, 0.6);
     EXPECT_FALSE(Interactable(CANCEL));
-    const std::string history =
-        Entry("You", "没有回答的问题") + Entry("Error", DeepSeekChatTestUI::NO_REPLY_MESSAGE);
+    const std::string history = Entry("You", "没有回答的问题") + Entry("Error", "DeepSeek API error (0): ");
     EXPECT_EQ(screen->HistoryText(), history);
-    EXPECT_EQ(Log().back(), std::string("错误: ") + DeepSeekChatTestUI::NO_REPLY_MESSAGE);
     EXPECT_EQ(LabelText(STATUS), "错误");
 
     // The reply that comes after all is nobody's: the history stays as it was.

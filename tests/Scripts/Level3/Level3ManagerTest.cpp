@@ -12,6 +12,7 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Text.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "tests/fakes/Gate.h"
 #include "tests/support/FeedbackFit.h"
@@ -101,6 +102,15 @@ protected:
     void Say(const std::string& transcript) {
         Builder()->OnVoiceTranscript.Invoke(transcript, Builder()->BuildFullSentence());
         ASSERT_TRUE(PumpUntil([&] { return FeedbackShown(); }));
+    }
+    // The home button as a learner meets it: the top hit at its place is the button itself.
+    static void ExpectHomeOnTop(const char* when) {
+        SCOPED_TRACE(when);
+        GameObject* home = Find("Canvas/TopOrnament/HomeButton");
+        ASSERT_NE(home, nullptr);
+        auto hits = EventSystem::RaycastAll(CentreOf(*home));
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits[0].gameObject, home) << hits[0].gameObject->Path();
     }
     void ReplyWith(int status, std::string body) {
         llm.Handle([status, body](fakes::FakeHttpExchange& ex) {
@@ -258,6 +268,33 @@ TEST_F(Level3ManagerVariantTest, WithoutASummaryTheLevelCompletesAndLevelFourOpe
     EXPECT_TRUE(Level3Completed());
 }
 
+// From the street to the summary the home button lies above every view, panel and verdict, and
+// leaves without completing the level.
+TEST_F(Level3ManagerVariantTest, TheHomeButtonLiesAboveEveryViewOfTheLevel) {
+    ReplyWith(200, ChatReply(R"({"passed": false, "feedback": "Say the skirt.\n说说裙子。"})"));
+    OpenLevel();
+    ExpectHomeOnTop("the street");
+    TapPerson("XuYeye");
+    ASSERT_TRUE(PumpUntil([&] { return AnswerButton() != nullptr; }, std::chrono::seconds(30)));
+    ExpectHomeOnTop("the greeting");
+    Tap(CentreOf(*AnswerButton()));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/RecorderView"); }, std::chrono::seconds(30)));
+    ExpectHomeOnTop("the recorder view");
+    Say("她穿蓝色的衬衫");
+    ExpectHomeOnTop("a verdict");
+    TapOn(std::string(BUILDER) + "/Feedback/Ok");
+    ASSERT_TRUE(PumpUntil([&] { return !FeedbackShown(); }));
+    AnswerByCards();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/Dialogue/Panel"); }, std::chrono::seconds(30)));
+    ExpectHomeOnTop("the resolution");
+    ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/SummaryPanel"); }, std::chrono::seconds(30)));
+    ExpectHomeOnTop("the summary");
+    screentest::Screenshot("level3_summary_home");
+    TapOn("Canvas/TopOrnament/HomeButton");
+    ASSERT_TRUE(StepUntilScene("LevelSelectionScene"));
+    EXPECT_FALSE(Level3Completed());
+}
+
 TEST_F(Level3ManagerTest, TheHomeButtonOpensTheMapOnce) {
     OpenLevel();
     TapOn("Canvas/TopOrnament/HomeButton");
@@ -266,6 +303,15 @@ TEST_F(Level3ManagerTest, TheHomeButtonOpensTheMapOnce) {
     Scene* map = SceneManager::ActiveScene();
     Frames(90);
     EXPECT_EQ(SceneManager::ActiveScene(), map);
+}
+
+TEST_F(Level3ManagerTest, TheHomeButtonLeavesWhileTheRecorderViewIsOpen) {
+    OpenLevel();
+    PlayGreeting();
+    ExpectHomeOnTop("the recorder view");
+    screentest::Screenshot("level3_recorder_home");
+    TapOn("Canvas/TopOrnament/HomeButton");
+    EXPECT_TRUE(StepUntilScene("LevelSelectionScene"));
 }
 
 TEST_F(Level3ManagerTest, TheEvaluationRequestCarriesTheFixedPromptAndTheTranscript) {
