@@ -65,13 +65,12 @@ void SentenceBuilder::Setup(const std::string& title, std::shared_ptr<Sprite> il
                             const std::vector<WordOption>& correctOrder,
                             const std::vector<WordOption>& allOptions, const std::string& feedbackText) {
     // A check still playing belongs to the old step: its verdict must not land on the new one.
-    if (VerifyAnimator* verifier = verifier_.Get(); verifier && verifying_) verifier->Stop();
+    CancelCheck();
     Clear();
     correctOrder_ = correctOrder;
     allOptions_ = allOptions;
     feedbackTextContent_ = feedbackText;
     selectedWords_.assign(correctOrder.size(), std::string());
-    verifying_ = false;
 
     if (GameObject* p = _sentenceSpeakPanel.Get()) p->SetActive(false);
     if (Label* t = _questionTitle.Get()) t->SetText(title);
@@ -194,6 +193,7 @@ void SentenceBuilder::OnWordSelected(const std::string& character) {
     if (empty == selectedWords_.end()) return;
     // A word is placed at most once.
     if (std::find(selectedWords_.begin(), selectedWords_.end(), character) != selectedWords_.end()) return;
+    CancelCheck();
     *empty = character;
     size_t index = static_cast<size_t>(empty - selectedWords_.begin());
     const WordOption* record = FindWordOption(character);
@@ -211,6 +211,7 @@ void SentenceBuilder::OnSlotClicked(int slotIndex) {
     if (static_cast<size_t>(slotIndex) >= selectedWords_.size()) return;
     std::string& entry = selectedWords_[static_cast<size_t>(slotIndex)];
     if (entry.empty()) return;
+    CancelCheck();
     std::string character = entry;
     entry.clear();
     if (SentenceSlotUI* slot = slots_[static_cast<size_t>(slotIndex)].Get()) {
@@ -222,6 +223,7 @@ void SentenceBuilder::OnSlotClicked(int slotIndex) {
 }
 
 void SentenceBuilder::OnRedo() {
+    CancelCheck();
     for (std::string& w : selectedWords_)
         w.clear();
     for (size_t i = 0; i < slots_.size(); ++i)
@@ -251,7 +253,18 @@ void SentenceBuilder::OnVerifyClick() {
     CompleteVerify(right);
 }
 
+void SentenceBuilder::CancelCheck() {
+    if (!verifying_) return;
+    verifying_ = false;
+    if (VerifyAnimator* verifier = verifier_.Get()) verifier->Stop();
+    // The marks it had given judge a sentence that is no longer there.
+    for (SentenceSlotUI* slot : Slots())
+        slot->ClearMark();
+}
+
 void SentenceBuilder::CompleteVerify(bool correct) {
+    // Only the check in flight has a verdict: one that a change of the sentence ended has none.
+    if (!verifying_) return;
     verifying_ = false;
     if (correct) {
         FinishVerify(true);
@@ -286,8 +299,7 @@ void SentenceBuilder::OnSpeakSentence() {
     std::string sentence;
     for (const WordOption& w : correctOrder_)
         sentence += w.character;
-    if (GameManager* gm = GameManager::Instance())
-        if (TtsRouter* tts = gm->Tts()) tts->Speak(sentence);
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Speak(sentence);
 }
 
 void SentenceBuilder::OnToggleSpeed() {

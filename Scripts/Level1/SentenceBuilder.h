@@ -7,7 +7,9 @@
 //
 // Between the check press and the verdict the builder's verifier (a VerifyAnimator on the same
 // object, the owl) may play; it alone holds the verdict back and hands it in with CompleteVerify.
-// Without one the verdict follows at once. Observers of OnVerifyResult only watch.
+// Without one the verdict follows at once. Observers of OnVerifyResult only watch. A verdict
+// belongs to the sentence that was checked: a placement, a removal, a redo or a new step during
+// the check ends it without one, and the learner checks the changed sentence anew.
 //
 // The builders share one speed state of their own (the speak panel's speed button), separate from
 // the cards' and slots'.
@@ -59,7 +61,8 @@ public:
     void Clear();
     void OnRedo();
     void OnVerifyClick();
-    // The verdict of a check; the verifier calls it when its animation ends.
+    // The verdict of the check in flight; the verifier calls it when its animation ends. Without
+    // a check in flight (none was pressed, or a change ended it) it does nothing.
     void CompleteVerify(bool correct);
 
     // The slot and card widgets in creation order.
@@ -98,6 +101,9 @@ private:
     void SetNextMode();
     void UpdateVerifyButton();
     void FinishVerify(bool correct);
+    // Ends the check in flight, if any, without a verdict: the verifier stops where it stands and
+    // the slots lose the marks it gave.
+    void CancelCheck();
     void OnFeedbackConfirm();
     void OnSpeakSentence();
     void UpdateSpeedUI();

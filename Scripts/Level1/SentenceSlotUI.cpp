@@ -134,8 +134,7 @@ void SentenceSlotUI::OnSoundClicked() {
         WordCardUI::PlayLocalAudio(option_->audio);
         return;
     }
-    if (GameManager* gm = GameManager::Instance())
-        if (TtsRouter* tts = gm->Tts()) tts->Speak(title_);
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Speak(title_);
 }
 
 void SentenceSlotUI::OnStarClicked() {

@@ -35,9 +35,11 @@ public:
     // Empty, untappable, default pictures again; the background's scale is left to SetupEmpty.
     void Clear();
     // The check's mark on the container and top-expand pictures (each where both the image and
-    // the picture are set), until the next SetupEmpty or Clear.
+    // the picture are set), until the next SetupEmpty, Clear or ClearMark.
     void SetCorrect();
     void SetIncorrect();
+    // The default pictures again, the word kept: the mark of a check that was called off.
+    void ClearMark() { RestoreDefaultPictures(); }
     void SetUnderlineWidth(float width);
 
     bool IsFilled() const { return filled_; }

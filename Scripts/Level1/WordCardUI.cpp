@@ -16,13 +16,6 @@ TESS_COMPONENT(WordCardUI);
 [[maybe_unused]] static const bool RESET =
     engine::TestReset::Register("game.level1.card-speed", &WordCardUI::ResetSharedSpeedForTests);
 
-namespace {
-TtsRouter* Speech() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->Tts() : nullptr;
-}
-} // namespace
-
 void WordCardUI::Setup(const std::string& character, const std::string& pinyin,
                        std::function<void(const std::string&)> onSelected, const WordOption* fullOption) {
     character_ = character;
@@ -71,7 +64,7 @@ void WordCardUI::OnCardClicked() {
     if (isUsed_) return;
     if (localAudio_)
         PlayLocalAudio(localAudio_);
-    else if (TtsRouter* tts = Speech())
+    else if (TtsRouter* tts = GameManager::Service(&GameManager::Tts))
         tts->Speak(character_);
     // The word is heard even when the builder then refuses it.
     if (onSelected_) onSelected_(character_);
@@ -80,7 +73,7 @@ void WordCardUI::OnCardClicked() {
 void WordCardUI::OnSoundClicked() {
     if (localAudio_)
         PlayLocalAudio(localAudio_);
-    else if (TtsRouter* tts = Speech())
+    else if (TtsRouter* tts = GameManager::Service(&GameManager::Tts))
         tts->Speak(title_);
 }
 

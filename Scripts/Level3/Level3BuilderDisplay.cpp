@@ -6,6 +6,7 @@
 #include "Level3/Level3SentenceBuilder.h"
 
 #include "Audio/TtsRouter.h"
+#include "Core/GameManager.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -28,7 +29,7 @@ void Level3SentenceBuilder::OnSpeakSentence() {
     const std::string sentence = BuildFullSentence();
     DisableCardsForSpeaking();
     displayActive_ = true;
-    TtsRouter* tts = Facade();
+    TtsRouter* tts = GameManager::Service(&GameManager::Tts);
     if (!tts) {
         speakWait_ = SpeakWait::Start;
         OnSpeakAudioStarted();

@@ -53,8 +53,7 @@ std::u16string Normalize(const std::string& text) {
 } // namespace
 
 void Level3SentenceBuilder::FindRecognizer() {
-    GameManager* gm = GameManager::Instance();
-    asr_.Reset(gm ? gm->gameObject().GetComponentInChildren<VolcengineAsrManager>() : nullptr);
+    asr_.Reset(GameManager::Service(&GameManager::Recognizer));
 }
 
 bool Level3SentenceBuilder::CompareVoiceResult(const std::string& transcript,
@@ -76,7 +75,7 @@ void Level3SentenceBuilder::OnVoiceInputClick() {
 
 void Level3SentenceBuilder::SubscribeRecognizer() {
     UnsubscribeRecognizer();
-    if (VolcengineAsrManager* asr = asr_.Get()) {
+    if (SpeechRecognizer* asr = asr_.Get()) {
         // Bound to this builder: the recogniser outlives it and never calls a destroyed one.
         asr->OnResult.Add(this, &Level3SentenceBuilder::OnVoiceResult);
         asr->OnError.Add(this, &Level3SentenceBuilder::OnVoiceError);
@@ -84,7 +83,7 @@ void Level3SentenceBuilder::SubscribeRecognizer() {
 }
 
 void Level3SentenceBuilder::UnsubscribeRecognizer() {
-    if (VolcengineAsrManager* asr = asr_.Get()) {
+    if (SpeechRecognizer* asr = asr_.Get()) {
         asr->OnResult.Remove(this, &Level3SentenceBuilder::OnVoiceResult);
         asr->OnError.Remove(this, &Level3SentenceBuilder::OnVoiceError);
     }
@@ -92,11 +91,11 @@ void Level3SentenceBuilder::UnsubscribeRecognizer() {
 
 void Level3SentenceBuilder::StartVoiceRecording() {
     // The speech stops without a finish event: nothing may stay waiting for one.
-    if (TtsRouter* tts = Facade()) tts->Stop();
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Stop();
     DropSpeechWaits();
     ClearSlotsAndRestoreCards();
     SubscribeRecognizer();
-    VolcengineAsrManager* asr = asr_.Get();
+    SpeechRecognizer* asr = asr_.Get();
     isRecording_ = true;
     const int serial = ++recognitionSerial_;
     asr->StartRecording();
@@ -136,7 +135,7 @@ void Level3SentenceBuilder::StopVoiceRecording() {
     if (Label* t = _recordText.Get()) t->SetText(RECOGNIZING_TEXT);
     awaitingRecognition_ = true;
     const int serial = ++recognitionSerial_;
-    if (VolcengineAsrManager* asr = asr_.Get()) asr->StopRecordingAndRecognize();
+    if (SpeechRecognizer* asr = asr_.Get()) asr->StopRecordingAndRecognize();
     if (awaitingRecognition_ && serial == recognitionSerial_) StartCoroutine(GuardRecognition(serial));
 }
 

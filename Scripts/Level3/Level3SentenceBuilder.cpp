@@ -73,7 +73,7 @@ void Level3SentenceBuilder::Start() {
 void Level3SentenceBuilder::OnDestroy() {
     UnsubscribeFacade();
     // The recogniser lives on: a recording of this builder must not run on without it.
-    if (VolcengineAsrManager* asr = asr_.Get()) {
+    if (SpeechRecognizer* asr = asr_.Get()) {
         if (isRecording_) asr->CancelRecording();
     }
     UnsubscribeRecognizer();
@@ -510,13 +510,8 @@ void Level3SentenceBuilder::ApplyMode() {
 
 // ---- the speech facade ----
 
-TtsRouter* Level3SentenceBuilder::Facade() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->Tts() : nullptr;
-}
-
 void Level3SentenceBuilder::SubscribeFacade() {
-    TtsRouter* tts = Facade();
+    TtsRouter* tts = GameManager::Service(&GameManager::Tts);
     if (!tts || facade_.Get() == tts) return;
     UnsubscribeFacade();
     tts->OnAudioStarted.Add(this, &Level3SentenceBuilder::OnFacadeStarted);
@@ -571,7 +566,7 @@ void Level3SentenceBuilder::PlaySentenceAudio() {
     }
     const std::string sentence = BuildFullSentence();
     SetAllCardsUsed(true);
-    TtsRouter* tts = Facade();
+    TtsRouter* tts = GameManager::Service(&GameManager::Tts);
     if (!tts) {
         SetNextMode();
         return;

@@ -14,7 +14,7 @@
 //
 // Sources: Level3SentenceBuilder.cpp (step, cards, checking, buttons), Level3BuilderVoice.cpp
 // (the microphone), Level3BuilderDisplay.cpp (speaking the sentence, answer displays).
-#include "Audio/VolcengineAsrManager.h"
+#include "Audio/SpeechRecognizer.h"
 #include "Common/FeedbackPanel.h"
 #include "Common/HorizontalShake.h"
 #include "Common/SpeedCycle.h"
@@ -71,7 +71,7 @@ public:
     // The longest wait for the recogniser's answer after a stop: sending has no limit of its own.
     static constexpr float RECOGNITION_GUARD_SECONDS = 50;
     // The recogniser keeps at most this much of a recording: a recording stops by itself then.
-    static constexpr float AUTO_STOP_SECONDS = VolcengineAsrManager::RECORD_SECONDS;
+    static constexpr float AUTO_STOP_SECONDS = SpeechRecognizer::RECORD_SECONDS;
 
     // Owner-set callbacks (Set replaces what was set).
     engine::Slot<> OnCorrect;   // moving on after a right answer, right after OnNext
@@ -171,7 +171,6 @@ private:
     void DropSpeechWaits();
 
     // Speech facade and the waits on it.
-    static TtsRouter* Facade();
     void SubscribeFacade();
     void UnsubscribeFacade();
     void OnFacadeStarted();
@@ -240,7 +239,7 @@ private:
     engine::Coroutine answerVisualRoutine_;
     std::optional<std::vector<std::string>> selectedWordsSnapshot_;
 
-    engine::Ref<VolcengineAsrManager> asr_;
+    engine::Ref<SpeechRecognizer> asr_;
     bool isRecording_ = false;
     bool awaitingRecognition_ = false;
     int recognitionSerial_ = 0;

@@ -22,7 +22,7 @@ struct AxisSample {
     float at, min, max;
 };
 
-AxisSample SliceSample(float t, float size, float lo, float hi, float source, float srcLo, float srcHi) {
+AxisSample sliceSample(float t, float size, float lo, float hi, float source, float srcLo, float srcHi) {
     float at = MapAxis(t, size, lo, hi, source, srcLo, srcHi);
     float from = 0, to = source;
     if (t < lo)
@@ -44,7 +44,7 @@ struct Taps {
     int i0, i1;
     float t;
 };
-Taps TapsOf(AxisSample s, int n) {
+Taps tapsOf(AxisSample s, int n) {
     const float f = std::clamp(std::clamp(s.at, s.min, s.max) - 0.5f, 0.0f, static_cast<float>(n - 1));
     const int i0 = static_cast<int>(f);
     return {i0, std::min(i0 + 1, n - 1), f - static_cast<float>(i0)};
@@ -55,7 +55,7 @@ Taps TapsOf(AxisSample s, int n) {
 // edge. Where every pixel that counts is the same the mix is that pixel, which the arithmetic
 // gives back exactly (its error is far below a rounding step), so the stretched middle and edges
 // of a card skip it.
-uint32_t Sample(const Sprite& s, Taps x, Taps y) {
+uint32_t sample(const Sprite& s, Taps x, Taps y) {
     const size_t w = static_cast<size_t>(s.width());
     const uint32_t* px = s.Pixels().data();
     const size_t at[4] = {static_cast<size_t>(y.i0) * w + static_cast<size_t>(x.i0),
@@ -93,7 +93,7 @@ uint32_t Sample(const Sprite& s, Taps x, Taps y) {
 }
 
 // The target sizes of two borders along one axis: scaled, and shrunk together to fit.
-void Fit(float srcLo, float srcHi, float scale, float size, float& lo, float& hi) {
+void fitBorders(float srcLo, float srcHi, float scale, float size, float& lo, float& hi) {
     lo = std::max(srcLo, 0.0f) * scale;
     hi = std::max(srcHi, 0.0f) * scale;
     if (lo + hi > size && lo + hi > 0) {
@@ -122,19 +122,19 @@ std::vector<uint32_t> Compose(const Sprite& sprite, SpriteBorder border, int w, 
         b.bottom *= k;
     }
     float left, right, top, bottom;
-    Fit(b.left, b.right, cornerScale, fw, left, right);
-    Fit(b.top, b.bottom, cornerScale, fh, top, bottom);
+    fitBorders(b.left, b.right, cornerScale, fw, left, right);
+    fitBorders(b.top, b.bottom, cornerScale, fh, top, bottom);
     std::vector<Taps> xs(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x)
         xs[static_cast<size_t>(x)] =
-            TapsOf(SliceSample(static_cast<float>(x) + 0.5f, fw, left, right, fsw, b.left, b.right), sw);
+            tapsOf(sliceSample(static_cast<float>(x) + 0.5f, fw, left, right, fsw, b.left, b.right), sw);
     std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
         const Taps ty =
-            TapsOf(SliceSample(static_cast<float>(y) + 0.5f, fh, top, bottom, fsh, b.top, b.bottom), sh);
+            tapsOf(sliceSample(static_cast<float>(y) + 0.5f, fh, top, bottom, fsh, b.top, b.bottom), sh);
         uint32_t* row = &out[static_cast<size_t>(y) * static_cast<size_t>(w)];
         for (int x = 0; x < w; ++x)
-            row[x] = Sample(sprite, xs[static_cast<size_t>(x)], ty);
+            row[x] = sample(sprite, xs[static_cast<size_t>(x)], ty);
     }
     return out;
 }

@@ -137,7 +137,7 @@ inline std::shared_ptr<engine::AudioClip> Clip(const std::string& name) {
     return engine::AudioClip::Create(name, std::vector<float>(8000, 0.0f), 1, 8000);
 }
 
-class BuilderTest : public testsupport::GameSceneTest {
+class BuilderTest : public testsupport::BuilderPlay<testsupport::GameSceneTest, SentenceBuilder> {
 protected:
     void SetUp() override {
         GameSceneTest::SetUp();
@@ -160,25 +160,7 @@ protected:
         Frames(1); // the layout places the new slots and cards
         return builder;
     }
-    WordCardUI* CardFor(const std::string& character) const {
-        return testsupport::CardShowing(builder->Cards(), character);
-    }
-    // A tap on the face of the card showing the character.
-    void TapCard(const std::string& character) {
-        WordCardUI* card = CardFor(character);
-        ASSERT_NE(card, nullptr) << character;
-        Tap(CentreOf(card->SelectButton()->gameObject()));
-    }
-    void TapSlot(int index) { Tap(CentreOf(builder->Slots().at(static_cast<size_t>(index))->gameObject())); }
-    void TapVerify() { Tap(CentreOf(builder->VerifyButton()->gameObject())); }
     void TapFeedbackOk() { TapOn("Canvas/Builder/Feedback/Ok"); }
-    void Fill(const std::vector<std::string>& words) {
-        for (const auto& w : words)
-            TapCard(w);
-    }
-    bool VerifyEnabled() const { return builder->VerifyButton()->interactable; }
-    std::string VerifyText() const { return builder->VerifyButtonText()->text; }
-
     // What the speech facade was asked to say, in order ("" for a blank text), read from its
     // log: the scene's game manager has no speech client, so every Speak names its text.
     static std::vector<std::string> Spoken(const engine::LogCapture& log) {
@@ -193,8 +175,6 @@ protected:
         }
         return out;
     }
-
-    SentenceBuilder* builder = nullptr;
 };
 
 } // namespace level1test

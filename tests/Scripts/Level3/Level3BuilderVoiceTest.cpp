@@ -5,6 +5,7 @@
 #include "tests/Scripts/Level3/BuilderScene.h"
 
 #include "Audio/TtsRouter.h"
+#include "Audio/VolcengineAsrManager.h"
 #include "Core/GameManager.h"
 
 using namespace engine;
@@ -130,21 +131,23 @@ TEST_F(Level3BuilderVoiceTest, RecognitionFailuresShowTheirMessageAndCountAsAFai
         const char* name;
         bool microphone;
         std::vector<AsrReply> script;
-        std::string message; // the start of the message
-        std::string detail;  // a part of the recogniser's detail, "" for none
+        std::string message; // the whole text: the learner's message, the recogniser's detail
     };
     const Row rows[] = {
         {"no microphone",
          false,
          {},
-         "No microphone detected. Check your device and try again.\n(No microphone detected)",
-         ""},
+         "No microphone detected. Check your device and try again.\n(No microphone detected)"},
         {"an error packet",
          true,
          {AsrReply::Err(45000001, "bad audio")},
-         "Recognition failed. Please try again.\n(",
-         "bad audio"},
-        {"a blank transcript", true, {AsrReply::Final("")}, "", ""},
+         "Recognition failed. Please try again.\n(Speech recognition failed: 火山引擎 ASR 错误 (45000001): "
+         "bad "
+         "audio)"},
+        {"a blank transcript",
+         true,
+         {AsrReply::Final("")},
+         "Recognition failed. Please try again.\n(No valid speech recognized)"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -163,8 +166,7 @@ TEST_F(Level3BuilderVoiceTest, RecognitionFailuresShowTheirMessageAndCountAsAFai
         else
             TapMic();
         ASSERT_TRUE(PumpUntil([&] { return Shown("Feedback"); }));
-        if (!row.message.empty()) EXPECT_TRUE(FeedbackText().starts_with(row.message)) << FeedbackText();
-        EXPECT_NE(FeedbackText().find(row.detail), std::string::npos) << FeedbackText();
+        EXPECT_EQ(FeedbackText(), row.message);
         EXPECT_EQ(FeedbackColor(), (Color{1, 0, 0, 1}));
         EXPECT_TRUE(heard.empty());
         ExpectIdle(); // at once

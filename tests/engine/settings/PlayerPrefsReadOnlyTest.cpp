@@ -84,7 +84,7 @@ void ExpectUnchanged(const std::map<std::string, std::pair<size_t, size_t>>& bef
         if (!before.count(name)) EXPECT_EQ(file.first, 0u) << name << " was written";
 }
 
-class ReadOnlyStoreTest : public SettingsTest {
+class PlayerPrefsReadOnlyTest : public SettingsTest {
 protected:
     void TearDown() override {
         // Writable again, so the temporary folder can be removed.
@@ -137,7 +137,7 @@ void ExpectReadButNotWritten(const fs::path& file) {
     PlayerPrefs::Close();
 }
 
-TEST_F(ReadOnlyStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
+TEST_F(PlayerPrefsReadOnlyTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
     struct Case {
         const char* name;
         mode_t fileMode, folderMode;
@@ -161,7 +161,7 @@ TEST_F(ReadOnlyStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
 }
 
 // A run that was killed leaves its last saves in the journal; read-only, they still show.
-TEST_F(ReadOnlyStoreTest, SavesStillInTheJournalShowFromAReadOnlyFolder) {
+TEST_F(PlayerPrefsReadOnlyTest, SavesStillInTheJournalShowFromAReadOnlyFolder) {
     const fs::path file = MakeStore("killed");
     InChild(Learner(), false, [&] {
         PlayerPrefs::Open(file);

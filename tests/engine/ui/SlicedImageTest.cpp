@@ -122,9 +122,9 @@ TEST(SlicedImageTest, ABorderLargerThanThePictureAndEmptySizesAreSafe) {
     EXPECT_EQ(At(px, 50, 49, 49), YELLOW);
 }
 
-class SlicedRenderTest : public UiTest {};
+class SlicedImageRenderTest : public UiTest {};
 
-TEST_F(SlicedRenderTest, ASlicedCardKeepsItsCornersWhereASimpleOneStretchesThem) {
+TEST_F(SlicedImageRenderTest, ASlicedCardKeepsItsCornersWhereASimpleOneStretchesThem) {
     GameObject* canvas = MakeCanvas("Canvas", 0);
     auto sprite = Quadrants();
     // Both 300 × 60, the simple one above the sliced one.

@@ -1,5 +1,5 @@
-#include "engine/ui/internal/RichText.h"
 #include "engine/ui/internal/TextRender.h"
+#include "engine/ui/internal/RichText.h"
 #include "tests/engine/ui/UiTest.h"
 
 #include "engine/core/Log.h"
@@ -10,7 +10,7 @@
 namespace uitest {
 namespace {
 
-class TextTest : public UiTest {
+class TextRenderTest : public UiTest {
 protected:
     Label* MakeLabel(const std::string& text, int size = 40) {
         auto* l = MakeElement("Label", MakeCanvas(), {0, 0}, {1000, 100})->AddComponent<Label>();
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST(RichTextTest, ColourAndBoldTagsNestAndUnknownTagsStay) {
+TEST(TextRenderRichTextTest, ColourAndBoldTagsNestAndUnknownTagsStay) {
     const Color base{0.1f, 0.2f, 0.3f, 1};
     const Color grey{0xCA / 255.0f, 0xC9 / 255.0f, 0xC9 / 255.0f, 1};
     struct Case {
@@ -43,7 +43,7 @@ TEST(RichTextTest, ColourAndBoldTagsNestAndUnknownTagsStay) {
         EXPECT_EQ(ParseRichText(c.text, base, false), c.runs) << c.text;
 }
 
-TEST_F(TextTest, ChineseAndPinyinMeasureAndRender) {
+TEST_F(TextRenderTest, ChineseAndPinyinMeasureAndRender) {
     ASSERT_TRUE(FontHasGlyphs("你好中文āáǎàēéěèīíǐìōóǒòūúǔùǖǘǚǜü"))
         << "Noto Sans CJK SC with the tone vowels";
     Label* l = MakeLabel("你好");
@@ -69,7 +69,7 @@ TEST_F(TextTest, ChineseAndPinyinMeasureAndRender) {
     EXPECT_GT(l->preferredWidth(), chinese + 100);
 }
 
-TEST_F(TextTest, LineBreaksAndWrappingSetThePreferredHeight) {
+TEST_F(TextRenderTest, LineBreaksAndWrappingSetThePreferredHeight) {
     Label* l = MakeLabel("一", 20);
     float one = l->preferredHeight();
     ASSERT_GT(one, 20);
@@ -105,7 +105,7 @@ bool HasInk(const Sprite& raster, int y0, int y1) {
 
 // A text too large for one picture draws its start inside the raster bounds; a screenful of text,
 // even at three pixels per unit, draws whole.
-TEST(TextRasterTest, TooLargeATextDrawsWhatFitsInsideTheBounds) {
+TEST(TextRenderRasterTest, TooLargeATextDrawsWhatFitsInsideTheBounds) {
     TextStyle wrapped;
     wrapped.fontSize = 15;
     wrapped.wrapWidth = 600; // the chat screen's history
@@ -147,7 +147,7 @@ TEST(TextRasterTest, TooLargeATextDrawsWhatFitsInsideTheBounds) {
 
 // What fits is drawn exactly as those lines alone would be, and the measure is that of the part
 // drawn at one pixel per unit, so a scroll view ends where the picture does.
-TEST(TextRasterTest, TheDrawnPartMatchesTheSameLinesDrawnAlone) {
+TEST(TextRenderRasterTest, TheDrawnPartMatchesTheSameLinesDrawnAlone) {
     TextStyle style;
     style.fontSize = 40;
     const std::string text = Repeat("一二三 abc\n", 3000);
@@ -170,7 +170,7 @@ TEST(TextRasterTest, TheDrawnPartMatchesTheSameLinesDrawnAlone) {
 }
 
 // On screen: the label draws its start and warns once in its life, however often the text grows.
-TEST_F(TextTest, AHugeLabelDrawsItsStartAndWarnsOnce) {
+TEST_F(TextRenderTest, AHugeLabelDrawsItsStartAndWarnsOnce) {
     auto renderer = UiRenderer::CreateSoftware(1280, 720);
     UiRenderer::SetCurrent(renderer.get());
     LogCapture log;

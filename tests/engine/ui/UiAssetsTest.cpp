@@ -13,7 +13,7 @@
 namespace uitest {
 namespace {
 
-class AssetsTest : public UiTest {
+class UiAssetsTest : public UiTest {
 protected:
     void TearDown() override {
         Content::SetRoot(originalRoot);
@@ -29,7 +29,7 @@ protected:
     std::filesystem::path originalRoot = Content::Root();
 };
 
-TEST_F(AssetsTest, MaterialsShadersAndCopies) {
+TEST_F(UiAssetsTest, MaterialsShadersAndCopies) {
     EXPECT_NE(Shader::Find("UI/UIGuideHole"), nullptr);
     EXPECT_EQ(Shader::Find("UI/Default"), Shader::Default());
     EXPECT_EQ(Shader::Find("UI/NoSuchShader"), nullptr);
@@ -60,7 +60,7 @@ TEST_F(AssetsTest, MaterialsShadersAndCopies) {
     EXPECT_EQ(b->materialForRendering().shader(), Shader::Default());
 }
 
-TEST_F(AssetsTest, AMaterialNestedTooDeepIsRefusedWithATaggedLine) {
+TEST_F(UiAssetsTest, AMaterialNestedTooDeepIsRefusedWithATaggedLine) {
     Content::SetRoot(dir.Path());
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     Write("materials/Deep.json", R"({"shader": "UI/Default", "floats": {"_Feather": )" + deep + "}}");
@@ -75,7 +75,7 @@ TEST_F(AssetsTest, AMaterialNestedTooDeepIsRefusedWithATaggedLine) {
     EXPECT_TRUE(log.Contains("materials/Deep.json': cannot read: JSON nested deeper than")) << log.All();
 }
 
-TEST_F(AssetsTest, InstantiateCopiesEveryUiField) {
+TEST_F(UiAssetsTest, InstantiateCopiesEveryUiField) {
     GameObject* canvas = MakeCanvas();
     GameObject* card = MakeElement("Card", canvas, {10, 20}, {120, 60}, {0, 1}, {0, 1});
     RT(card)->localScale = {2, 2, 1};
@@ -111,7 +111,7 @@ TEST_F(AssetsTest, InstantiateCopiesEveryUiField) {
     EXPECT_NEAR(copiedLabel->preferredWidth(), 30, 1);
 }
 
-TEST_F(AssetsTest, FontsFromContentAndAClearLineWhenTheUiFontIsMissing) {
+TEST_F(UiAssetsTest, FontsFromContentAndAClearLineWhenTheUiFontIsMissing) {
     Content::SetRoot(dir.Path());
     const std::string serif = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Regular.ttc";
     if (std::filesystem::exists(serif)) {

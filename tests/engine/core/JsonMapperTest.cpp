@@ -1,6 +1,5 @@
-// The JSON record mapper and the text helpers.
+// The JSON record mapper: fields written in declaration order, read back with defaults kept.
 #include "engine/core/Json.h"
-#include "engine/core/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +26,7 @@ struct Record {
     TESS_FIELDS(Record, id, flag, ratio, created, text, list, inner, mood)
 };
 
-TEST(JsonMapper, WritesFieldsInDeclarationOrderWithoutWhitespace) {
+TEST(JsonMapperTest, WritesFieldsInDeclarationOrderWithoutWhitespace) {
     Record r;
     r.list = {1, 2};
     EXPECT_EQ(
@@ -35,7 +34,7 @@ TEST(JsonMapper, WritesFieldsInDeclarationOrderWithoutWhitespace) {
         R"({"id":7,"flag":false,"ratio":0.1,"created":0,"text":"默认","list":[1,2],"inner":{"tag":"t"},"mood":1})");
 }
 
-TEST(JsonMapper, ReadsPresentKeysAndKeepsDefaultsForTheRest) {
+TEST(JsonMapperTest, ReadsPresentKeysAndKeepsDefaultsForTheRest) {
     auto r = JsonUtility::FromJson<Record>(
         R"({"flag": true, "created": 4102444800123, "inner": {}, "extra": [1]})");
     EXPECT_EQ(r.id, 7);
@@ -45,7 +44,7 @@ TEST(JsonMapper, ReadsPresentKeysAndKeepsDefaultsForTheRest) {
     EXPECT_EQ(r.inner.tag, "t");
 }
 
-TEST(JsonMapper, WrongTypedValuesKeepTheirDefaults) {
+TEST(JsonMapperTest, WrongTypedValuesKeepTheirDefaults) {
     struct Case {
         const char* json;
         int id;
@@ -75,7 +74,7 @@ TEST(JsonMapper, WrongTypedValuesKeepTheirDefaults) {
 
 // {"env": NAME} is how our own content names a credential. Records come from outside (replies,
 // saved files): there it is a value of the wrong type, never a look into the environment.
-TEST(JsonMapper, RecordsNeverTakeTextsFromTheEnvironment) {
+TEST(JsonMapperTest, RecordsNeverTakeTextsFromTheEnvironment) {
     setenv("TESS_JSON_TEST_SECRET", "s3cret-from-env", 1);
     auto r = JsonUtility::FromJson<Record>(
         R"({"text": {"env": "TESS_JSON_TEST_SECRET"}, "inner": {"tag": {"env": "TESS_JSON_TEST_SECRET"}}})");
@@ -84,82 +83,18 @@ TEST(JsonMapper, RecordsNeverTakeTextsFromTheEnvironment) {
     EXPECT_EQ(r.inner.tag, "t");
 }
 
-TEST(JsonMapper, TextThatIsNotAJsonObjectThrows) {
+TEST(JsonMapperTest, TextThatIsNotAJsonObjectThrows) {
     for (const char* bad : {"", "{", "not json", "{\"id\":1,}", "[1,2]", "3", "\"text\""})
         EXPECT_THROW(JsonUtility::FromJson<Record>(bad), JsonError) << bad;
 }
 
-TEST(JsonMapper, RoundTripsFloatsAndUnicode) {
+TEST(JsonMapperTest, RoundTripsFloatsAndUnicode) {
     Record r;
     r.ratio = 1.0f / 3.0f;
     r.text = "lǜ \"引号\" \\ \n";
     auto back = JsonUtility::FromJson<Record>(JsonUtility::ToJson(r));
     EXPECT_EQ(back.ratio, r.ratio);
     EXPECT_EQ(back.text, r.text);
-}
-
-TEST(TextHelpers, TrimAndBlankUseTheWholeUnicodeWhiteSpaceSet) {
-    struct Case {
-        const char* in;
-        const char* trimmed;
-    };
-    const Case cases[] = {
-        {"  abc  ", "abc"},
-        {"\u3000林阿姨\u3000", "林阿姨"},
-        {"\u00A0\t\r\n x y \u2003", "x y"},
-        {"\u200Bzero-width\u200B", "\u200Bzero-width\u200B"}, // not white space
-        {"", ""},
-        {" \u3000 ", ""},
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(Text::Trim(c.in), c.trimmed) << c.in;
-    EXPECT_TRUE(Text::IsBlank(""));
-    EXPECT_TRUE(Text::IsBlank("\u3000\u00A0 \t"));
-    EXPECT_FALSE(Text::IsBlank(" 。 "));
-}
-
-// Lead bytes F5 to FF begin no UTF-8 sequence at all: each is a bad byte, never a character.
-TEST(TextHelpers, InvalidUtf8GivesOneReplacementCharacterPerBadByte) {
-    struct Case {
-        const char* in;
-        std::u32string out;
-    };
-    const Case cases[] = {
-        {"\xF8\x80\x80", U"\uFFFD\uFFFD\uFFFD"},
-        {"a\xF5\x80\x80\x80", U"a\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"\xFF\xBF\xBF", U"\uFFFD\uFFFD\uFFFD"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                     // overlong
-        {"\xE4\xBD", U"\uFFFD\uFFFD"},                     // cut short
-        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"}, // past U+10FFFF
-        {"\xE4\xBD\xA0\xF0\x9F\x98\x80", U"你😀"},
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(Text::ToUtf32(c.in), c.out) << c.in;
-}
-
-TEST(TextHelpers, LengthsAndIndicesAreInUtf16CodeUnits) {
-    struct Case {
-        const char* text;
-        size_t units;
-    };
-    const Case cases[] = {
-        {"", 0},
-        {"abc", 3},
-        {"你好", 2},
-        {"nǐ hǎo", 6},
-        {"lǜ", 2},
-        {"她穿___的衬衫。", 9},
-        {"😀", 2},
-        {"a\xFF"
-         "b",
-         3},
-    };
-    for (auto& c : cases)
-        EXPECT_EQ(Text::Utf16Length(c.text), c.units) << c.text;
-    EXPECT_EQ(Text::Utf16Substring("nǐ hǎo", 3, 3), "hǎo");
-    EXPECT_EQ(Text::Utf16Substring("她穿蓝色", 2), "蓝色");
-    EXPECT_EQ(Text::Utf16Substring("abc", 5), "");
-    EXPECT_EQ(Text::FromUtf16(Text::ToUtf16("徐爷爷 😀")), "徐爷爷 😀");
 }
 
 } // namespace
