@@ -14,10 +14,10 @@
 // The builders share one speed state of their own (the speak panel's speed button), separate from
 // the cards' and slots'.
 #include "Common/FeedbackPanel.h"
+#include "Common/SentenceSlotUI.h"
 #include "Common/SpeedCycle.h"
+#include "Common/WordCardUI.h"
 #include "Data/WordOption.h"
-#include "Level1/SentenceSlotUI.h"
-#include "Level1/WordCardUI.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"

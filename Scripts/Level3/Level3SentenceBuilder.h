@@ -17,10 +17,10 @@
 #include "Audio/SpeechRecognizer.h"
 #include "Common/FeedbackPanel.h"
 #include "Common/HorizontalShake.h"
+#include "Common/SentenceSlotUI.h"
 #include "Common/SpeedCycle.h"
+#include "Common/WordCardUI.h"
 #include "Data/WordOption.h"
-#include "Level1/SentenceSlotUI.h"
-#include "Level1/WordCardUI.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
