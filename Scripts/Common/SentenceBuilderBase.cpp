@@ -69,7 +69,8 @@ void SentenceBuilderBase::FillSlot(size_t index, const std::string& character, b
     const WordOption* option = FindOption(character);
     std::function<void(int)> onClicked;
     if (clickable) onClicked = [this](int i) { OnSlotClicked(i); };
-    slot->Fill(character, option ? option->pinyin : std::string(), std::move(onClicked), option, AnimatesFill());
+    slot->Fill(character, option ? option->pinyin : std::string(), std::move(onClicked), option,
+               AnimatesFill());
 }
 
 void SentenceBuilderBase::EmptySlot(size_t index, bool isActive) {

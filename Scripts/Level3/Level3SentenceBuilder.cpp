@@ -60,7 +60,7 @@ void Level3SentenceBuilder::Start() {
         if (Button* b = _viewAnswerButton.Get()) b->gameObject().SetActive(false);
     }
     if (Label* l = _modeSwitchLabel.Get()) modeSwitchLabelOriginalColor_ = l->color;
-    FindRecognizer();
+    BindVoiceInput();
     started_ = true;
     UpdateSpeedLabel();
     SetVerifyMode();
@@ -70,11 +70,7 @@ void Level3SentenceBuilder::Start() {
 
 void Level3SentenceBuilder::OnDestroy() {
     UnsubscribeFacade();
-    // The recogniser lives on: a recording of this builder must not run on without it.
-    if (SpeechRecognizer* asr = asr_.Get()) {
-        if (isRecording_) asr->CancelRecording();
-    }
-    UnsubscribeRecognizer();
+    voice_.Shutdown();
 }
 
 // ---- the step ----
@@ -321,7 +317,7 @@ void Level3SentenceBuilder::UnlockControls() {
         b->interactable = true;
         if (Label* l = _modeSwitchLabel.Get()) l->color = modeSwitchLabelOriginalColor_;
     }
-    ResetVoiceUI();
+    voice_.ResetUI();
 }
 
 void Level3SentenceBuilder::OnFeedbackConfirm() {
@@ -380,9 +376,7 @@ void Level3SentenceBuilder::ApplyMode() {
     if (Button* b = _verifyButton.Get()) b->gameObject().SetActive(sentence);
     if (Button* b = _voiceInputButton.Get()) b->gameObject().SetActive(!sentence);
     if (Label* l = _modeSwitchLabel.Get()) l->SetText(sentence ? TO_VOICE_LABEL : TO_SENTENCE_LABEL);
-    isRecording_ = false;
-    voiceTranscript_.clear();
-    ResetVoiceUI();
+    voice_.Forget();
     if (!sentence && selectedWords_) OnRedo();
 }
 

@@ -13,12 +13,13 @@
 // of old speech never acts on a later state.
 //
 // Sources: Level3SentenceBuilder.cpp (step, cards, checking, buttons), Level3BuilderVoice.cpp
-// (the microphone), Level3BuilderDisplay.cpp (speaking the sentence, answer displays).
-#include "Audio/SpeechRecognizer.h"
+// (the builder's side of the microphone, which BuilderVoiceInput drives), Level3BuilderDisplay.cpp
+// (speaking the sentence, answer displays).
 #include "Common/HorizontalShake.h"
 #include "Common/SentenceBuilderBase.h"
 #include "Common/SpeedCycle.h"
 #include "Data/WordOption.h"
+#include "Level3/BuilderVoiceInput.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -44,15 +45,10 @@ public:
 
     static constexpr const char* BLANK = "___";
     static constexpr const char* TRASH_NAME = "__TrashBin";
-    static constexpr const char* RECORDING_TEXT = "Recording...Click to stop";
-    static constexpr const char* RECOGNIZING_TEXT = "Recognizing...";
-    static constexpr const char* EVALUATING_TEXT = "Evaluating...";
     static constexpr const char* MISMATCH_PREFIX = "你朗读的句子：";
     static constexpr const char* TO_SENTENCE_LABEL = "Sentence Builder";
     static constexpr const char* TO_VOICE_LABEL = "Voice Mode";
     static constexpr engine::Color WRONG_COLOR{1, 0, 0, 1};
-    static constexpr engine::Color IDLE_MIC_COLOR{1, 1, 1, 1};
-    static constexpr engine::Color RECORDING_MIC_COLOR{0.7f, 0.7f, 0.7f, 1};
     static constexpr engine::Color DISABLED_LABEL_COLOR{0.5f, 0.5f, 0.5f, 1};
     static constexpr engine::Color PASS_COLOR{0.2f, 0.7f, 0.3f, 1};
     static constexpr engine::Color FAIL_COLOR{1, 0.5f, 0.2f, 1};
@@ -63,10 +59,6 @@ public:
     // The longest wait for a speech event: a cancelled request or a clip that cannot load raises
     // none, and the facade reports only refusals and failures.
     static constexpr float SPEECH_GUARD_SECONDS = 20;
-    // The longest wait for the recogniser's answer after a stop: sending has no limit of its own.
-    static constexpr float RECOGNITION_GUARD_SECONDS = 50;
-    // The recogniser keeps at most this much of a recording: a recording stops by itself then.
-    static constexpr float AUTO_STOP_SECONDS = SpeechRecognizer::RECORD_SECONDS;
 
     // Owner-set callbacks (Set replaces what was set): OnCorrect, moving on after a right
     // answer, right after OnNext; OnNext, "Next" pressed, or a passed spoken answer confirmed;
@@ -114,10 +106,10 @@ public:
     bool HasStep() const { return selectedWords_.has_value(); }
     Mode CurrentMode() const { return mode_; }
     bool IsNextMode() const { return nextMode_; }
-    bool IsRecording() const { return isRecording_; }
+    bool IsRecording() const { return voice_.IsRecording(); }
     bool IsDisplayRunning() const { return displayActive_; }
     int CheckCount() const { return checkCount_; }
-    const std::string& VoiceTranscript() const { return voiceTranscript_; }
+    const std::string& VoiceTranscript() const { return voice_.Transcript(); }
 
     static float SharedSpeed() { return sharedSpeed_.Speed(); }
     static std::string SharedSpeedLabel() { return sharedSpeed_.Label(); }
@@ -164,19 +156,12 @@ private:
     void PlaySentenceAudio();
     void EndNextWait();
 
-    // Voice (Level3BuilderVoice.cpp).
-    void FindRecognizer();
-    void StartVoiceRecording();
-    void StopVoiceRecording();
-    void OnVoiceResult(std::string text);
-    void OnVoiceError(AsrErrorType type, std::string error);
-    void SubscribeRecognizer();
-    void UnsubscribeRecognizer();
-    void ShowRecordingState();
-    void ResetVoiceUI();
+    // Voice (Level3BuilderVoice.cpp): what the builder does around the microphone's attempts.
+    void BindVoiceInput();
+    void BeforeRecording();
+    void LockForRecording();
+    void OnTranscript(const std::string& transcript);
     void ShowPanelOrResolve(const std::string& message, std::optional<engine::Color> color, bool passed);
-    engine::Routine GuardRecognition(int serial);
-    engine::Routine AutoStop(int serial);
 
     // Answer displays (Level3BuilderDisplay.cpp).
     void DisableCardsForSpeaking();
@@ -217,11 +202,7 @@ private:
     engine::Coroutine answerVisualRoutine_;
     std::optional<std::vector<std::string>> selectedWordsSnapshot_;
 
-    engine::Ref<SpeechRecognizer> asr_;
-    bool isRecording_ = false;
-    bool awaitingRecognition_ = false;
-    int recognitionSerial_ = 0;
-    std::string voiceTranscript_;
+    BuilderVoiceInput voice_;
 
     // Voice input.
     engine::Ref<engine::Button> _modeSwitchButton;
