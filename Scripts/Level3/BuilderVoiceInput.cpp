@@ -25,8 +25,8 @@ std::string MessageFor(AsrErrorType type) {
 }
 } // namespace
 
-void BuilderVoiceInput::Bind(Component& owner, Ref<Button> button, Ref<Image> buttonImage, Ref<Label> recordText,
-                             Callbacks callbacks) {
+void BuilderVoiceInput::Bind(Component& owner, Ref<Button> button, Ref<Image> buttonImage,
+                             Ref<Label> recordText, Callbacks callbacks) {
     owner_ = &owner;
     button_ = std::move(button);
     buttonImage_ = std::move(buttonImage);
@@ -109,7 +109,8 @@ void BuilderVoiceInput::StopRecording() {
     awaitingRecognition_ = true;
     const int serial = ++recognitionSerial_;
     if (SpeechRecognizer* asr = asr_.Get()) asr->StopRecordingAndRecognize();
-    if (awaitingRecognition_ && serial == recognitionSerial_) owner_->StartCoroutine(GuardRecognition(serial));
+    if (awaitingRecognition_ && serial == recognitionSerial_)
+        owner_->StartCoroutine(GuardRecognition(serial));
 }
 
 Routine BuilderVoiceInput::GuardRecognition(int serial) {

@@ -38,8 +38,9 @@ public:
     };
 
     // owner runs the guards and owns the event handlers; the references are the builder's.
-    void Bind(engine::Component& owner, engine::Ref<engine::Button> button, engine::Ref<engine::Image> buttonImage,
-              engine::Ref<engine::Label> recordText, Callbacks callbacks);
+    void Bind(engine::Component& owner, engine::Ref<engine::Button> button,
+              engine::Ref<engine::Image> buttonImage, engine::Ref<engine::Label> recordText,
+              Callbacks callbacks);
     // Finds the game's recogniser (none: a tap only logs that there is none).
     void FindRecognizer();
     // The microphone button: starts a recording, or stops it and has it recognised.
