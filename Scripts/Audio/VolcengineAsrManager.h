@@ -59,6 +59,7 @@ public:
     // OnResult and OnError are SpeechRecognizer's.
     engine::Event<std::string>& OnDebugLog;
 
+private:
     // Editor-set credentials ("火山引擎凭证"); the scene names environment variables for them.
     std::string _appKey;
     std::string _accessKey;

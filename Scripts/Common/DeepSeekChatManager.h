@@ -48,13 +48,6 @@ public:
     static std::vector<DeepSeekMessage> BuildMessages(const std::string& systemPrompt,
                                                       const std::string& userMessage);
 
-    // Editor-set.
-    std::string _apiUrl = DEFAULT_API_URL;
-    std::string _apiKey; // from the scene's {"env": "TESSARYN_LLM_API_KEY"}; never logged
-    std::string _model = DEFAULT_MODEL;
-    float _temperature = 0.3f;
-    int _maxTokens = 2048;
-
 private:
     // Shared with requests in flight, so a request that ends after this component has been
     // destroyed still finds somewhere to write.
@@ -68,6 +61,13 @@ private:
                                                     engine::CancellationToken token);
 
     std::shared_ptr<RunState> run_ = std::make_shared<RunState>();
+
+    // Editor-set.
+    std::string _apiUrl = DEFAULT_API_URL;
+    std::string _apiKey; // from the scene's {"env": "TESSARYN_LLM_API_KEY"}; never logged
+    std::string _model = DEFAULT_MODEL;
+    float _temperature = 0.3f;
+    int _maxTokens = 2048;
 
     TESS_FIELDS(DeepSeekChatManager, _apiUrl, _apiKey, _model, _temperature, _maxTokens)
 };

@@ -25,7 +25,7 @@ using engine::Time;
 TESS_COMPONENT(GameManager);
 
 // Once per process, after the first scene's creation callbacks and before its first frame.
-const bool GameManager::frameRateHookRegistered_ = [] {
+const bool GameManager::FRAME_RATE_HOOK_REGISTERED = [] {
     engine::Application::RunAfterFirstSceneLoad(&GameManager::SetFixedFrameRate);
     return true;
 }();

@@ -69,7 +69,7 @@ private:
     std::string UserKey(const std::string& baseKey) const;
     void LoadThroughFade(const std::string& sceneName);
     static void SetFixedFrameRate();
-    static const bool frameRateHookRegistered_;
+    static const bool FRAME_RATE_HOOK_REGISTERED;
 
     static inline engine::Ref<GameManager> instance_;
 

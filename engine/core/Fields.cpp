@@ -26,6 +26,13 @@ void ReadContext::Problem(const std::string& message) {
 
 namespace detail {
 
+bool NamesAreUnique(const std::vector<FieldInfo>& fields) {
+    for (size_t i = 0; i < fields.size(); ++i)
+        for (size_t j = i + 1; j < fields.size(); ++j)
+            if (fields[i].name == fields[j].name) return false;
+    return true;
+}
+
 Json FloatToJson(float v) {
     // Shortest text that reads back as the same float, so 0.1f is written "0.1".
     char buf[32];

@@ -30,8 +30,8 @@ public:
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
 template <> struct EnumNames<RenderMode> {
-    static constexpr bool defined = true;
-    static constexpr std::pair<RenderMode, const char*> names[] = {
+    static constexpr bool DEFINED = true;
+    static constexpr std::pair<RenderMode, const char*> NAMES[] = {
         {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
         {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"}};
 };

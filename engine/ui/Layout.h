@@ -84,8 +84,8 @@ public:
 
 enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 template <> struct EnumNames<FitMode> {
-    static constexpr bool defined = true;
-    static constexpr std::pair<FitMode, const char*> names[] = {{FitMode::Unconstrained, "Unconstrained"},
+    static constexpr bool DEFINED = true;
+    static constexpr std::pair<FitMode, const char*> NAMES[] = {{FitMode::Unconstrained, "Unconstrained"},
                                                                 {FitMode::MinSize, "MinSize"},
                                                                 {FitMode::PreferredSize, "PreferredSize"}};
 };

@@ -22,7 +22,7 @@ struct AxisSample {
     float at, min, max;
 };
 
-AxisSample SliceSample(float t, float size, float lo, float hi, float source, float srcLo, float srcHi) {
+AxisSample sliceSample(float t, float size, float lo, float hi, float source, float srcLo, float srcHi) {
     float at = MapAxis(t, size, lo, hi, source, srcLo, srcHi);
     float from = 0, to = source;
     if (t < lo)
@@ -41,7 +41,7 @@ AxisSample SliceSample(float t, float size, float lo, float hi, float source, fl
 // The picture's colour at a point in its pixel space (y down), bilinear between pixel centres
 // within the given ranges. Colours are premultiplied while mixing so that transparent pixels bring
 // no colour into the rounded corners' edge.
-void Sample(const Sprite& s, AxisSample sx, AxisSample sy, uint8_t out[4]) {
+void sample(const Sprite& s, AxisSample sx, AxisSample sy, uint8_t out[4]) {
     const int w = s.width(), h = s.height();
     const auto* px = reinterpret_cast<const uint8_t*>(s.Pixels().data());
     float fx = std::clamp(std::clamp(sx.at, sx.min, sx.max) - 0.5f, 0.0f, static_cast<float>(w - 1));
@@ -74,7 +74,7 @@ void Sample(const Sprite& s, AxisSample sx, AxisSample sy, uint8_t out[4]) {
 }
 
 // The target sizes of two borders along one axis: scaled, and shrunk together to fit.
-void Fit(float srcLo, float srcHi, float scale, float size, float& lo, float& hi) {
+void fitBorders(float srcLo, float srcHi, float scale, float size, float& lo, float& hi) {
     lo = std::max(srcLo, 0.0f) * scale;
     hi = std::max(srcHi, 0.0f) * scale;
     if (lo + hi > size && lo + hi > 0) {
@@ -103,18 +103,18 @@ std::vector<uint32_t> Compose(const Sprite& sprite, SpriteBorder border, int w, 
         b.bottom *= k;
     }
     float left, right, top, bottom;
-    Fit(b.left, b.right, cornerScale, fw, left, right);
-    Fit(b.top, b.bottom, cornerScale, fh, top, bottom);
+    fitBorders(b.left, b.right, cornerScale, fw, left, right);
+    fitBorders(b.top, b.bottom, cornerScale, fh, top, bottom);
     std::vector<AxisSample> xs(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x)
         xs[static_cast<size_t>(x)] =
-            SliceSample(static_cast<float>(x) + 0.5f, fw, left, right, fsw, b.left, b.right);
+            sliceSample(static_cast<float>(x) + 0.5f, fw, left, right, fsw, b.left, b.right);
     std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
-        AxisSample sy = SliceSample(static_cast<float>(y) + 0.5f, fh, top, bottom, fsh, b.top, b.bottom);
+        AxisSample sy = sliceSample(static_cast<float>(y) + 0.5f, fh, top, bottom, fsh, b.top, b.bottom);
         for (int x = 0; x < w; ++x) {
             uint8_t rgba[4];
-            Sample(sprite, xs[static_cast<size_t>(x)], sy, rgba);
+            sample(sprite, xs[static_cast<size_t>(x)], sy, rgba);
             std::memcpy(&out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], rgba,
                         4);
         }

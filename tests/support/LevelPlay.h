@@ -44,7 +44,7 @@ inline WordCardUI* CardShowing(const std::vector<WordCardUI*>& cards, const std:
 // store's text: a list of {id, completed, unlocked}); false when the level or the text is absent.
 inline bool StoredLevelFlag(const std::string& nickname, int id, const char* flag) {
     const std::string stored =
-        engine::PlayerPrefs::GetString(SettingsKeys::UserKey(nickname, SettingsKeys::LevelsKey), "");
+        engine::PlayerPrefs::GetString(SettingsKeys::UserKey(nickname, SettingsKeys::LEVELS_KEY), "");
     for (auto& level : engine::Json::parse(stored.empty() ? "[]" : stored))
         if (level["id"] == id) return level[flag].get<bool>();
     return false;

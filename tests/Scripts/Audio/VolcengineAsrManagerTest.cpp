@@ -6,6 +6,7 @@
 #include "tests/fakes/FakeAsrService.h"
 #include "tests/fakes/NetTestEnv.h"
 #include "tests/support/AudioTestEnv.h"
+#include "tests/support/EditorFields.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDir.h"
 
@@ -49,8 +50,8 @@ protected:
         EngineTest::SetUp();
         SceneManager::CreateEmptyScene("Map");
         asr_ = GameObject::Create("GameManager")->AddComponent<VolcengineAsrManager>();
-        asr_->_appKey = "app-key";
-        asr_->_accessKey = "access-key";
+        testsupport::SetField(*asr_, "_appKey", "app-key");
+        testsupport::SetField(*asr_, "_accessKey", "access-key");
         asr_->OnResult.Add([this](std::string t) { outcome_.results.push_back(t); });
         asr_->OnError.Add([this](AsrErrorType e, std::string m) { outcome_.errors.emplace_back(e, m); });
     }
@@ -134,7 +135,7 @@ TEST_F(VolcengineAsrManagerTest, ApiKeyModeSendsOnlyTheApiKey) {
     };
     for (auto& c : cases) {
         outcome_ = {};
-        asr_->_apiKey = c.apiKey;
+        testsupport::SetField(*asr_, "_apiKey", c.apiKey);
         service_.Script({AsrReply::Final("好")});
         RecordAndRecognize();
         auto seen = service_.Observed();
@@ -188,7 +189,7 @@ TEST_F(VolcengineAsrManagerTest, AnErrorQuotingTheCredentialsDoesNotPutThemInThe
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         outcome_ = {};
-        asr_->_apiKey = c.apiKey;
+        testsupport::SetField(*asr_, "_apiKey", c.apiKey);
         service_.Script({AsrReply::Err(45000002, "uid app-key with access-key refused, key vk-asr-51d2e0")});
         RecordAndRecognize();
         ASSERT_EQ(outcome_.errors.size(), 1u);
@@ -269,8 +270,8 @@ TEST_F(VolcengineAsrManagerTest, AThrowingHandlerNeverLeavesTheRecogniserProcess
         Reset();
         SceneManager::CreateEmptyScene("Map");
         asr_ = GameObject::Create("GameManager")->AddComponent<VolcengineAsrManager>();
-        asr_->_appKey = "app-key";
-        asr_->_accessKey = "access-key";
+        testsupport::SetField(*asr_, "_appKey", "app-key");
+        testsupport::SetField(*asr_, "_accessKey", "access-key");
         if (c.resultThrows)
             asr_->OnResult.Add([](std::string) { throw std::runtime_error("result handler broke"); });
         asr_->OnError.Add([](AsrErrorType, std::string) { throw std::runtime_error("error handler broke"); });

@@ -5,6 +5,7 @@
 #include "tests/fakes/FakeHttpsServer.h"
 #include "tests/fakes/Gate.h"
 #include "tests/fakes/NetTestEnv.h"
+#include "tests/support/EditorFields.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -57,11 +58,11 @@ protected:
 };
 
 TEST_F(DeepSeekChatManagerTest, SceneDataGivesTheKeyFromTheEnvironmentAndTheDefaults) {
-    EXPECT_EQ(chat->_apiKey, KEY);
-    EXPECT_EQ(chat->_apiUrl, "https://api.deepseek.com/v1/chat/completions");
-    EXPECT_EQ(chat->_model, "deepseek-chat");
-    EXPECT_FLOAT_EQ(chat->_temperature, 0.3f);
-    EXPECT_EQ(chat->_maxTokens, 2048);
+    EXPECT_EQ(testsupport::FieldValue(*chat, "_apiKey"), KEY);
+    EXPECT_EQ(testsupport::FieldValue(*chat, "_apiUrl"), "https://api.deepseek.com/v1/chat/completions");
+    EXPECT_EQ(testsupport::FieldValue(*chat, "_model"), "deepseek-chat");
+    EXPECT_FLOAT_EQ(testsupport::FieldValue(*chat, "_temperature").get<float>(), 0.3f);
+    EXPECT_EQ(testsupport::FieldValue(*chat, "_maxTokens"), 2048);
     EXPECT_FALSE(chat->IsBusy());
     EXPECT_FALSE(chat->LastError().has_value());
 }
@@ -111,10 +112,10 @@ TEST_F(DeepSeekChatManagerTest, UsesTheEditorSetModelTemperatureAndTokenLimitAnd
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.RespondWith(200, Reply("ok"));
-    chat->_model = "deepseek-reasoner";
-    chat->_temperature = 0.7f;
-    chat->_maxTokens = 100;
-    chat->_apiKey = " " + KEY + " ";
+    testsupport::SetField(*chat, "_model", "deepseek-reasoner");
+    testsupport::SetField(*chat, "_temperature", 0.7f);
+    testsupport::SetField(*chat, "_maxTokens", 100);
+    testsupport::SetField(*chat, "_apiKey", " " + KEY + " ");
     Task<DeepSeekResponse> t = chat->ChatAsync("hi");
     Wait(t);
     ASSERT_TRUE(t.IsSucceeded()) << t.Message();
@@ -195,7 +196,7 @@ TEST_F(DeepSeekChatManagerTest, RefusedCallsFailAtOnceAndTouchNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        chat->_apiKey = c.key;
+        testsupport::SetField(*chat, "_apiKey", c.key);
         Task<DeepSeekResponse> t = c.call();
         ASSERT_TRUE(t.IsFaulted()); // at once, before any frame
         EXPECT_EQ(t.FailureKindOf(), c.kind);

@@ -10,6 +10,7 @@
 #include "tests/fakes/FakeHttpsServer.h"
 #include "tests/fakes/Gate.h"
 #include "tests/fakes/NetTestEnv.h"
+#include "tests/support/EditorFields.h"
 #include "tests/support/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -88,7 +89,7 @@ protected:
 };
 
 TEST_F(DeepSeekChatTestUITest, StartsReadyWithTheKeyFromTheEnvironment) {
-    EXPECT_EQ(client->_apiKey, KEY);
+    EXPECT_EQ(testsupport::FieldValue(*client, "_apiKey"), KEY);
     EXPECT_EQ(LabelText(STATUS), "就绪");
     EXPECT_TRUE(Interactable(SEND));
     EXPECT_FALSE(Interactable(CANCEL));
@@ -234,7 +235,7 @@ TEST_F(DeepSeekChatTestUITest, FailuresShowAsErrorEntries) {
         SCOPED_TRACE(c.name);
         replyStatus = c.status;
         replyBody = c.body;
-        client->_apiKey = c.key;
+        testsupport::SetField(*client, "_apiKey", c.key);
         const std::string before = screen->HistoryText();
         Type("", "你好");
         SendAndWait();
@@ -333,7 +334,7 @@ TEST_F(DeepSeekChatTestUITest, TheLogShowsItsFiftiethLineWholeAndTheCutWithTheNe
     ASSERT_EQ(kept.size(), 30u);
     EXPECT_EQ(kept.back(), "") << "29 lines and one empty line";
     Get<InputField>("Canvas/UserInput")->SetText("x");
-    client->_apiKey = ""; // fails at once, without the network
+    testsupport::SetField(*client, "_apiKey", ""); // fails at once, without the network
     SendAndWait();
     shown = LogLines(LabelText(LOG));
     ASSERT_EQ(shown.size(), 32u);

@@ -168,7 +168,7 @@ TEST_F(Level3ManagerTest, TheStreetTheGreetingTheCardsTheResolutionAndLevelFour)
     Scene* level4 = SceneManager::ActiveScene();
     Frames(90);
     EXPECT_EQ(SceneManager::ActiveScene(), level4) << "level 4 opens once";
-    auto progress = Json::parse(PlayerPrefs::GetString(ProgressManager::LevelsKey));
+    auto progress = Json::parse(PlayerPrefs::GetString(ProgressManager::LEVELS_KEY));
     for (auto& level : progress) {
         if (level["id"] == 3) EXPECT_TRUE(level["completed"].get<bool>());
         if (level["id"] == 4) EXPECT_TRUE(level["unlocked"].get<bool>());
@@ -227,7 +227,7 @@ protected:
         TapOn(std::string(BUILDER) + "/Verify");
     }
     bool Level3Completed() {
-        auto progress = Json::parse(PlayerPrefs::GetString(ProgressManager::LevelsKey, "[]"));
+        auto progress = Json::parse(PlayerPrefs::GetString(ProgressManager::LEVELS_KEY, "[]"));
         for (auto& level : progress)
             if (level["id"] == 3) return level["completed"].get<bool>();
         return false;

@@ -114,7 +114,7 @@ protected:
         Tap(CentreOf(ChoiceButtons().front()->gameObject()));
         ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/SummaryPanel"); }));
     }
-    std::string StoredProgress() { return PlayerPrefs::GetString(ProgressManager::LevelsKey); }
+    std::string StoredProgress() { return PlayerPrefs::GetString(ProgressManager::LEVELS_KEY); }
 };
 
 TEST_F(Level4ManagerTest, TheForkRoadShowsTheBannerThePlacesAndTheHospitalWarning) {
