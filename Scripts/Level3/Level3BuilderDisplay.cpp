@@ -118,7 +118,7 @@ Routine Level3SentenceBuilder::FadeInAnswers() {
         if (SentenceSlotUI* slot = slots_[k].Get(); slot && slot->IsFilled())
             OnSlotClicked(static_cast<int>(k));
     for (size_t k = 0; k < slots_.size() && k < correctAnswers_.size(); ++k) {
-        FillSlotVisual(k, correctAnswers_[k]);
+        FillSlot(k, correctAnswers_[k], false);
         FadeSlotTexts(k, 0, 1);
         co_await WaitForSeconds(FADE_STAGGER_SECONDS);
     }
@@ -147,9 +147,7 @@ void Level3SentenceBuilder::ClearSlotsAndRestoreCards() {
     if (selectedWords_)
         for (std::string& w : *selectedWords_)
             w.clear();
-    for (size_t k = 0; k < slots_.size(); ++k)
-        EmptySlot(k, k == 0);
-    SetAllCardsUsed(false);
+    EmptyAllSlots();
     if (selectedWordsSnapshot_ && selectedWords_) {
         // Each word goes back to the blank it stood in.
         const std::vector<std::string> snapshot = *selectedWordsSnapshot_;

@@ -4,8 +4,8 @@
 #include "Level3/Level3Manager.h"
 
 #include "Common/ChatService.h"
+#include "Common/Level3NPC.h"
 #include "Core/GameManager.h"
-#include "Level3/Level3NPC.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"

@@ -1,9 +1,9 @@
 #include "Level4/Level4Manager.h"
 
 #include "Audio/TtsRouter.h"
+#include "Common/Level3NPC.h"
 #include "Core/GameManager.h"
 #include "Core/ProgressManager.h"
-#include "Level3/Level3NPC.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

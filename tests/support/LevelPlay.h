@@ -4,9 +4,9 @@
 // stored under a learner's key, and the taps on a sentence builder (levels 1 and 3 build alike).
 // For tests that link the game (tessaryn_game).
 #include "Common/DialoguePanel.h"
+#include "Common/SentenceSlotUI.h"
+#include "Common/WordCardUI.h"
 #include "Core/SettingsKeys.h"
-#include "Level1/SentenceSlotUI.h"
-#include "Level1/WordCardUI.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"

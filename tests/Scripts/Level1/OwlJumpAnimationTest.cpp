@@ -2,7 +2,7 @@
 // comparison; the verdict arrives after 0.95 s per right slot and 1.1 s per wrong one, once per
 // check. A change of the sentence or a redo during the check ends it without its verdict or its
 // marks; without slots or an owl template the verdict comes at once.
-#include "tests/Scripts/Level1/BuilderTestScene.h"
+#include "tests/support/Level1BuilderScene.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"

@@ -6,10 +6,10 @@
 // level and opens the review once; then the warnings and guards on scenes of the test's own.
 #include "Level4/Level4Manager.h"
 #include "Common/DialoguePanel.h"
+#include "Common/Level3NPC.h"
 #include "Common/SummaryPanelView.h"
 #include "Core/GameManager.h"
 #include "Core/ProgressManager.h"
-#include "Level3/Level3NPC.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Json.h"

@@ -1,7 +1,7 @@
 // Street people: the hint rule, taps that report the id held at set-up, the 5-second bubble that
 // a new ShowBubble restarts, one bubble at a time under a parent (also deeper down), the bubble
 // kept inside the screen, and level 4's set-up with its own pictures.
-#include "Level3/Level3NPC.h"
+#include "Common/Level3NPC.h"
 
 #include "engine/core/Fields.h"
 #include "engine/ui/Button.h"

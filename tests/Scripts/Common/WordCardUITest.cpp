@@ -1,6 +1,6 @@
 // Word cards: a tap speaks the character (or plays the record's clip) before offering the word,
 // the sound button speaks the title, and a used card is dimmed and deaf to taps.
-#include "tests/Scripts/Level1/BuilderTestScene.h"
+#include "tests/support/Level1BuilderScene.h"
 
 #include "Common/FloatingText.h"
 #include "Common/LocalAudioPlayer.h"

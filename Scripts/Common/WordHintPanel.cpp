@@ -1,4 +1,4 @@
-#include "Level1/WordHintPanel.h"
+#include "Common/WordHintPanel.h"
 
 #include "Common/PointerPress.h"
 #include "Common/ScreenClamp.h"

@@ -9,8 +9,8 @@
 // filled slot; recorded clips play at that speed as their pitch. It is separate from the
 // sentence builder's own speed state.
 #include "Common/SpeedCycle.h"
+#include "Common/WordHintPanel.h"
 #include "Data/WordOption.h"
-#include "Level1/WordHintPanel.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"

@@ -2,7 +2,7 @@
 // over the root canvas's scale, also from inside its own sorting canvas) and closes back at its
 // home, by its button or by a press outside; presses inside it, on its button or on the button's
 // icon leave the toggle to the button.
-#include "tests/Scripts/Level1/BuilderTestScene.h"
+#include "tests/support/Level1BuilderScene.h"
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Layout.h"

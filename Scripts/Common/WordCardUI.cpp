@@ -1,4 +1,4 @@
-#include "Level1/WordCardUI.h"
+#include "Common/WordCardUI.h"
 
 #include "Audio/TtsRouter.h"
 #include "Common/FloatingText.h"

@@ -1,9 +1,9 @@
-#include "Level1/SentenceSlotUI.h"
+#include "Common/SentenceSlotUI.h"
 
 #include "Audio/TtsRouter.h"
 #include "Common/FloatingText.h"
+#include "Common/WordCardUI.h"
 #include "Core/GameManager.h"
-#include "Level1/WordCardUI.h"
 
 #include "engine/core/TypeRegistry.h"
 

@@ -3,10 +3,10 @@
 // builder over a 1280 x 720 canvas (slots in a row above the word bank), its check, redo, speak
 // and speed buttons and a feedback panel, with or without the owl; and a fixture that starts
 // every test as a new run of the game.
+#include "Common/SentenceSlotUI.h"
+#include "Common/WordCardUI.h"
 #include "Level1/OwlJumpAnimation.h"
 #include "Level1/SentenceBuilder.h"
-#include "Level1/SentenceSlotUI.h"
-#include "Level1/WordCardUI.h"
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"

@@ -1,6 +1,6 @@
 // Sentence slots: the empty, filled and marked looks, the hint texts from the placed record, and
 // the sound button (the record's clip, else its title, else the character).
-#include "tests/Scripts/Level1/BuilderTestScene.h"
+#include "tests/support/Level1BuilderScene.h"
 
 #include "Common/LocalAudioPlayer.h"
 

@@ -3,8 +3,8 @@
 // next word goes) or filled with one word, its characters above its pinyin. A filled slot has
 // the same hint panel as a word card, and after a check its container and top-expand pictures
 // show right or wrong until it is emptied. The builders drive it; it decides nothing itself.
+#include "Common/WordHintPanel.h"
 #include "Data/WordOption.h"
-#include "Level1/WordHintPanel.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Fields.h"

@@ -1,4 +1,4 @@
-#include "Level3/Level3NPC.h"
+#include "Common/Level3NPC.h"
 
 #include "Common/ScreenClamp.h"
 
