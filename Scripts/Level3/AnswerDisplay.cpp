@@ -46,7 +46,8 @@ void AnswerDisplay::Speak(const std::string& sentence, const std::string& speake
     speakWait_ = SpeakWait::Start;
     const int serial = ++speakSerial_;
     tts->Speak(sentence, speaker); // a refusal is raised before Speak returns and ends the wait
-    if (speakWait_ != SpeakWait::None && serial == speakSerial_) owner_->StartCoroutine(GuardSpeakWait(serial));
+    if (speakWait_ != SpeakWait::None && serial == speakSerial_)
+        owner_->StartCoroutine(GuardSpeakWait(serial));
 }
 
 Routine AnswerDisplay::GuardSpeakWait(int serial) {

@@ -31,7 +31,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
-#include "engine/ui/Tween.h"
 
 #include <memory>
 #include <optional>
@@ -158,7 +157,7 @@ private:
     void OnTranscript(const std::string& transcript);
     void ShowPanelOrResolve(const std::string& message, std::optional<engine::Color> color, bool passed);
 
-    // Answer displays (Level3BuilderDisplay.cpp): what the display asks of the line.
+    // Answer displays (Level3BuilderDisplay.cpp): lends AnswerDisplay the line.
     void BindAnswerDisplay();
 
     static inline SpeedCycle sharedSpeed_;

@@ -4,7 +4,6 @@
 // press, and the view-answer sequence.
 #include "tests/Scripts/Level3/DisplayBuilderScene.h"
 
-
 using namespace engine;
 using namespace level3test;
 

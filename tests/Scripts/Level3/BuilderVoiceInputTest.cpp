@@ -4,7 +4,6 @@
 // recording's own end, and a game without a recogniser.
 #include "tests/Scripts/Level3/VoiceBuilderScene.h"
 
-
 using namespace engine;
 using namespace level3test;
 using fakes::AsrReply;
