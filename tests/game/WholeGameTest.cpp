@@ -43,6 +43,8 @@ constexpr const char* L3_BUILDER = "Canvas/RecorderView/Builder";
 // ending at its refusal takes the run past its budget.
 constexpr long FRAME_BUDGET_WITH_SERVICES = 6000;
 constexpr long FRAME_BUDGET_WITHOUT = 3500;
+// Pixels a panel keeps free around a level's way home.
+constexpr float HOME_ROOM = 8;
 
 class WholeGameTest : public testsupport::VoiceSceneTest {
 protected:
@@ -133,7 +135,8 @@ protected:
     }
     // Every level's summary has the one look: outside its card (the screen's bottom corners, and
     // level 2's Reset and Check) the top hit is the summary's own dimming backdrop, the same in
-    // every level; only the level's way home lies above it.
+    // every level; only the level's way home lies above it, with room around it so that it reads
+    // as the level's own button and not as one stuck on the card's corner.
     void ExpectTheSummaryLook(int level) {
         GameObject* summary = Find("Canvas/SummaryPanel");
         ASSERT_NE(summary, nullptr);
@@ -159,6 +162,11 @@ protected:
         auto hits = EventSystem::RaycastAll(CentreOf(*home));
         ASSERT_FALSE(hits.empty());
         EXPECT_EQ(hits[0].gameObject, home) << "level " << level << ": " << hits[0].gameObject->Path();
+        GameObject* card = Find(level == 1 ? "Canvas/SummaryPanel/Panel" : "Canvas/SummaryPanel/Card");
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(
+            testsupport::DrawnClearOf(*card, testsupport::ScreenRectOf(*RectTransform::Of(*home)), HOME_ROOM))
+            << "level " << level;
     }
     // Go-next of a level's summary, tapped twice: the level saved and the next scene loaded.
     void GoNext(const std::string& button, int level, const std::string& next) {
@@ -270,6 +278,8 @@ protected:
             TapOn(builderPath + "/Mic");  // stop: recognition, then the LLM's verdict
             ASSERT_TRUE(Until([&] { return Shown(builderPath + "/Feedback"); }, 60));
             ExpectFeedbackFits(builderPath + "/Feedback");
+            EXPECT_TRUE(testsupport::HiddenUnderCard(*Get<FeedbackPanel>(builderPath + "/Feedback"),
+                                                     *Get<Label>(builderPath + "/RecordText")));
             EXPECT_EQ(Get<Label>(builderPath + "/Feedback/Text")->color, Level3SentenceBuilder::PASS_COLOR);
             EXPECT_EQ(llm.RequestCount(), 1);
             TapOn(builderPath + "/Feedback/Ok");

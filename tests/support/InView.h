@@ -1,9 +1,9 @@
 #pragma once
 // Whether what a learner must read is wholly on show: every drawn part of an element inside a
-// clipping view and the screen, and, while a dialogue offers answers, the line they answer
-// (speaker's picture and name, pinyin row, text) together with the answer buttons inside the
-// chat's viewport. Geometry in screen pixels (every scene canvas is an overlay). For tests that
-// link the game (tessaryn_game).
+// clipping view and the screen, or clear of a button's room; and, while a dialogue offers answers,
+// the line they answer (speaker's picture and name, pinyin row, text) together with the answer
+// buttons inside the chat's viewport. Geometry in screen pixels (every scene canvas is an
+// overlay). For tests that link the game (tessaryn_game).
 #include "Common/DialoguePanel.h"
 
 #include "engine/core/GameObject.h"
@@ -63,6 +63,27 @@ inline testing::AssertionResult DrawnWhollyInside(const engine::GameObject& elem
         if (auto inside = WhollyInside(ScreenRectOf(*rt), visible, slack); !inside)
             return testing::AssertionFailure() << part->name() << " of " << element.name() << ": "
                                                << inside.message() << " (the view on show)";
+    }
+    return testing::AssertionSuccess();
+}
+
+// Every graphic drawn by the element or its active descendants keeps at least `margin` pixels away
+// from `keepOut`: a panel that leaves a button's room (or a bar's) so the button never reads as
+// stuck on the panel's corner.
+inline testing::AssertionResult DrawnClearOf(const engine::GameObject& element, engine::Rect keepOut,
+                                             float margin) {
+    using namespace engine;
+    if (!element.activeInHierarchy()) return testing::AssertionFailure() << element.name() << " is not shown";
+    const Rect kept{keepOut.x - margin, keepOut.y - margin, keepOut.width + 2 * margin,
+                    keepOut.height + 2 * margin};
+    for (Graphic* g : element.GetComponentsInChildren<Graphic>()) {
+        const RectTransform* rt = g->enabled() ? RectTransform::Of(g->gameObject()) : nullptr;
+        if (!rt) continue;
+        const Rect drawn = ScreenRectOf(*rt), shared = Intersection(drawn, kept);
+        if (shared.width > 0 && shared.height > 0)
+            return testing::AssertionFailure()
+                   << g->gameObject().name() << " of " << element.name() << " " << Describe(drawn)
+                   << " comes within " << margin << " px of " << Describe(keepOut);
     }
     return testing::AssertionSuccess();
 }

@@ -314,6 +314,26 @@ TEST_F(Level3ManagerTest, TheHomeButtonLeavesWhileTheRecorderViewIsOpen) {
     EXPECT_TRUE(StepUntilScene("LevelSelectionScene"));
 }
 
+// The recorder view opens below the level's top bar, in either mode: nothing of it lies under the
+// bar or its home button, which read as the bar's own, and all the view holds lies on its panel.
+TEST_F(Level3ManagerTest, TheRecorderViewLiesBelowTheTopBarInEitherMode) {
+    OpenLevel();
+    PlayGreeting();
+    const Rect bar = testsupport::ScreenRectOf(*RectTransform::Of(*Find("Canvas/TopOrnament")));
+    GameObject* panel = Find("Canvas/RecorderView/Panel");
+    ASSERT_NE(panel, nullptr);
+    const Rect card = testsupport::ScreenRectOf(*RectTransform::Of(*panel));
+    for (const char* mode : {"voice", "cards"}) {
+        SCOPED_TRACE(mode);
+        Frames(1, STEP);
+        EXPECT_TRUE(testsupport::DrawnClearOf(*panel, bar, 8));
+        for (GameObject* part : Find(BUILDER)->Children())
+            if (part->activeSelf()) EXPECT_TRUE(testsupport::DrawnWhollyInside(*part, card));
+        TapOn(std::string(BUILDER) + "/ModeSwitch");
+    }
+    EXPECT_EQ(Builder()->CurrentMode(), Level3SentenceBuilder::Mode::Voice) << "both modes were seen";
+}
+
 TEST_F(Level3ManagerTest, TheEvaluationRequestCarriesTheFixedPromptAndTheTranscript) {
     ReplyWith(200, ChatReply(R"({"passed": true, "feedback": "Well said!\n说得好！", "confidence": 90})"));
     OpenLevel();
@@ -489,6 +509,15 @@ protected:
         });
     }
     static FeedbackPanel* Feedback() { return Get<FeedbackPanel>(std::string(BUILDER) + "/Feedback"); }
+    // While the verdict shows, the status line still says what the builder did last; the card
+    // covers it whole, so the learner never reads "Evaluating..." beside a verdict.
+    static void ExpectTheStatusLineUnderTheCard() {
+        auto* status = Get<Label>(std::string(BUILDER) + "/RecordText");
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->gameObject().activeInHierarchy());
+        EXPECT_EQ(status->text, "Evaluating...");
+        EXPECT_TRUE(testsupport::HiddenUnderCard(*Feedback(), *status));
+    }
 
     Level3SentenceBuilder* builder = nullptr;
 };
@@ -509,6 +538,7 @@ TEST_F(Level3ManagerVoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
     EXPECT_EQ(feedback->text, "你朗读的句子：\n" + said + "\n\nPerfect!\n完全正确！");
     EXPECT_EQ(feedback->color, Level3SentenceBuilder::PASS_COLOR);
     ASSERT_EQ(llm.RequestCount(), 1);
+    ExpectTheStatusLineUnderTheCard();
     screentest::Screenshot("level3_feedback_pass");
 
     TapOn(std::string(BUILDER) + "/Feedback/Ok");
@@ -548,6 +578,7 @@ TEST_F(Level3ManagerVoiceTest, LongBilingualVerdictsLieInsideTheirPanelAttemptAf
         SpeakAndAwaitTheVerdict();
         ASSERT_EQ(Feedback()->FeedbackText()->text, "你朗读的句子：\n" + a.said + "\n\n" + a.feedback);
         EXPECT_TRUE(testsupport::FeedbackFits(*Feedback()));
+        ExpectTheStatusLineUnderTheCard();
         screentest::Screenshot(a.name);
         TapOn(std::string(BUILDER) + "/Feedback/Ok");
         Frames(40);
