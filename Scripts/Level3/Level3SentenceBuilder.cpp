@@ -41,7 +41,13 @@ std::vector<std::string> SplitAtBlanks(const std::string& text) {
 }
 } // namespace
 
-// ---- first frame and end ----
+// ---- creation, first frame and end ----
+
+void Level3SentenceBuilder::Awake() {
+    // The display refers only to the builder's own members: bound at creation, it is ready for a
+    // step set up before the first frame.
+    BindAnswerDisplay();
+}
 
 void Level3SentenceBuilder::Start() {
     if (Button* b = _redoButton.Get()) b->onClick.AddListener(this, &Level3SentenceBuilder::OnRedo);
@@ -120,14 +126,11 @@ void Level3SentenceBuilder::Setup(const std::string& title, std::shared_ptr<Spri
 void Level3SentenceBuilder::Clear() {
     DropSpeechWaits();
     // The display belongs to the step that goes: its words are not given back to the next one.
-    StopAnswerVisual();
-    selectedWordsSnapshot_.reset();
-    displayActive_ = false;
-    KillAllFades();
+    display_.Abandon();
+    display_.ForgetLine();
     for (HorizontalShake& shake : shakes_)
         shake.Stop();
     shakes_.clear();
-    fades_.clear();
     selectedWords_.reset();
     slots_.clear();
     cards_.clear();
@@ -193,11 +196,10 @@ void Level3SentenceBuilder::LayOutLine(const std::vector<std::string>& pieces) {
         slots_.emplace_back(slot);
     }
     shakes_.resize(slots_.size());
-    fades_.resize(slots_.size());
 }
 
 void Level3SentenceBuilder::FillSlot(size_t index, const std::string& character, bool clickable) {
-    KillFades(index);
+    display_.KillFades(index);
     SentenceBuilderBase::FillSlot(index, character, clickable);
     if (SentenceSlotUI* slot = index < slots_.size() ? slots_[index].Get() : nullptr) {
         if (Label* t = slot->CharacterText()) t->color = _slotFillColor;
@@ -206,7 +208,7 @@ void Level3SentenceBuilder::FillSlot(size_t index, const std::string& character,
 }
 
 void Level3SentenceBuilder::EmptySlot(size_t index, bool isActive) {
-    KillFades(index);
+    display_.KillFades(index);
     SentenceBuilderBase::EmptySlot(index, isActive);
 }
 
@@ -343,9 +345,7 @@ void Level3SentenceBuilder::OnRedo() {
     if (!selectedWords_) return;
     DropSpeechWaits();
     // Redo empties everything, so the words a display put aside are not given back.
-    StopAnswerVisual();
-    selectedWordsSnapshot_.reset();
-    displayActive_ = false;
+    display_.Abandon();
     for (std::string& w : *selectedWords_)
         w.clear();
     EmptyAllSlots();
@@ -366,7 +366,7 @@ void Level3SentenceBuilder::OnModeSwitch() {
     mode_ = mode_ == Mode::Sentence ? Mode::Voice : Mode::Sentence;
     // Speech of the mode left behind acts on nothing, and its display gives the words back.
     DropSpeechWaits();
-    if (displayActive_) ClearSlotsAndRestoreCards();
+    if (display_.IsRunning()) ClearSlotsAndRestoreCards();
     ApplyMode();
 }
 
@@ -402,20 +402,16 @@ void Level3SentenceBuilder::UnsubscribeFacade() {
 }
 
 void Level3SentenceBuilder::OnFacadeStarted() {
-    if (speakWait_ == SpeakWait::Start) OnSpeakAudioStarted();
+    display_.OnSpeechStarted();
 }
 
 void Level3SentenceBuilder::OnFacadeFinished() {
     if (waitingForNext_) EndNextWait();
-    if (speakWait_ != SpeakWait::None) {
-        // A finish that comes before its start (another request's) still ends the display.
-        if (speakWait_ == SpeakWait::Start) OnSpeakAudioStarted();
-        OnSpeakTtsFinished();
-    }
+    display_.OnSpeechFinished();
 }
 
 void Level3SentenceBuilder::OnFacadeFailed(std::string why) {
-    if (!waitingForNext_ && speakWait_ == SpeakWait::None) return;
+    if (!waitingForNext_ && !display_.IsWaitingForSpeech()) return;
     Log::Warning(std::string(TAG) + " Speech failed (" + why + "); going on");
     OnFacadeFinished();
 }
@@ -423,8 +419,7 @@ void Level3SentenceBuilder::OnFacadeFailed(std::string why) {
 void Level3SentenceBuilder::DropSpeechWaits() {
     waitingForNext_ = false;
     ++nextSerial_;
-    speakWait_ = SpeakWait::None;
-    ++speakSerial_;
+    display_.DropSpeechWait();
 }
 
 void Level3SentenceBuilder::PlaySentenceAudio() {

@@ -12,13 +12,14 @@
 // change of step, redo, mode switch and first microphone tap drops what still waits, so an event
 // of old speech never acts on a later state.
 //
-// Sources: Level3SentenceBuilder.cpp (step, cards, checking, buttons), Level3BuilderVoice.cpp
-// (the builder's side of the microphone, which BuilderVoiceInput drives), Level3BuilderDisplay.cpp
-// (speaking the sentence, answer displays).
+// Sources: Level3SentenceBuilder.cpp (step, cards, checking, buttons, the waits on speech),
+// Level3BuilderVoice.cpp (the builder's side of the microphone, which BuilderVoiceInput drives),
+// Level3BuilderDisplay.cpp (the builder's side of the answer displays, which AnswerDisplay runs).
 #include "Common/HorizontalShake.h"
 #include "Common/SentenceBuilderBase.h"
 #include "Common/SpeedCycle.h"
 #include "Data/WordOption.h"
+#include "Level3/AnswerDisplay.h"
 #include "Level3/BuilderVoiceInput.h"
 
 #include "engine/core/Component.h"
@@ -30,7 +31,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
-#include "engine/ui/Tween.h"
 
 #include <memory>
 #include <optional>
@@ -53,12 +53,8 @@ public:
     static constexpr engine::Color PASS_COLOR{0.2f, 0.7f, 0.3f, 1};
     static constexpr engine::Color FAIL_COLOR{1, 0.5f, 0.2f, 1};
     static constexpr float SHAKE_AMPLITUDE = 8;
-    static constexpr float FADE_SECONDS = 0.3f;
-    static constexpr float FADE_STAGGER_SECONDS = 0.15f;
-    static constexpr float VIEW_HOLD_SECONDS = 0.8f;
-    // The longest wait for a speech event: a cancelled request or a clip that cannot load raises
-    // none, and the facade reports only refusals and failures.
-    static constexpr float SPEECH_GUARD_SECONDS = 20;
+    // One guard for the wait for "Next" and the speak display's wait.
+    static constexpr float SPEECH_GUARD_SECONDS = AnswerDisplay::SPEECH_GUARD_SECONDS;
 
     // Owner-set callbacks (Set replaces what was set): OnCorrect, moving on after a right
     // answer, right after OnNext; OnNext, "Next" pressed, or a passed spoken answer confirmed;
@@ -107,7 +103,7 @@ public:
     Mode CurrentMode() const { return mode_; }
     bool IsNextMode() const { return nextMode_; }
     bool IsRecording() const { return voice_.IsRecording(); }
-    bool IsDisplayRunning() const { return displayActive_; }
+    bool IsDisplayRunning() const { return display_.IsRunning(); }
     int CheckCount() const { return checkCount_; }
     const std::string& VoiceTranscript() const { return voice_.Transcript(); }
 
@@ -116,6 +112,7 @@ public:
     // Back to speed 1: each test starts a fresh run.
     static void ResetSharedSpeedForTests() { sharedSpeed_.Reset(); }
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
@@ -127,8 +124,6 @@ protected:
     bool AnimatesFill() const override { return false; }
 
 private:
-    enum class SpeakWait { None, Start, Finish };
-
     // Step, cards, checking (Level3SentenceBuilder.cpp).
     void LayOutLine(const std::vector<std::string>& pieces);
     void ShakeSlot(size_t index);
@@ -142,7 +137,7 @@ private:
     void FillCorrectAnswersIntoSlots();
     void UpdateSpeedLabel();
     void ApplyMode();
-    // Drops the wait for "Next" and any answer display (restoring as ClearSlotsAndRestoreCards).
+    // Speech events from now on end neither the wait for "Next" nor a display's wait.
     void DropSpeechWaits();
 
     // Speech facade and the waits on it.
@@ -152,7 +147,6 @@ private:
     void OnFacadeFinished();
     void OnFacadeFailed(std::string why);
     engine::Routine GuardNextWait(int serial);
-    engine::Routine GuardSpeakWait(int serial);
     void PlaySentenceAudio();
     void EndNextWait();
 
@@ -163,25 +157,14 @@ private:
     void OnTranscript(const std::string& transcript);
     void ShowPanelOrResolve(const std::string& message, std::optional<engine::Color> color, bool passed);
 
-    // Answer displays (Level3BuilderDisplay.cpp).
-    void DisableCardsForSpeaking();
-    void StartAnswerVisual(engine::Routine routine);
-    void StopAnswerVisual();
-    engine::Routine FadeInAnswers();
-    engine::Routine FadeOutAnswers();
-    engine::Routine ViewAnswerSequence();
-    void OnSpeakAudioStarted();
-    void OnSpeakTtsFinished();
-    void KillFades(size_t index);
-    void KillAllFades();
-    void FadeSlotTexts(size_t index, float from, float to);
+    // Answer displays (Level3BuilderDisplay.cpp): lends AnswerDisplay the line.
+    void BindAnswerDisplay();
 
     static inline SpeedCycle sharedSpeed_;
 
     std::vector<std::string> correctAnswers_;
     std::optional<std::vector<std::string>> selectedWords_;
     std::vector<HorizontalShake> shakes_;
-    std::vector<std::vector<engine::Tween>> fades_;
     std::optional<std::string> feedbackTextContent_;
     std::string template_;
     std::string speaker_;
@@ -195,13 +178,8 @@ private:
     // The right-answer road waits for the sentence's end; the serial tells a guard it is stale.
     bool waitingForNext_ = false;
     int nextSerial_ = 0;
-    // The speak display's wait for the sentence's start and end.
-    SpeakWait speakWait_ = SpeakWait::None;
-    int speakSerial_ = 0;
-    bool displayActive_ = false;
-    engine::Coroutine answerVisualRoutine_;
-    std::optional<std::vector<std::string>> selectedWordsSnapshot_;
 
+    AnswerDisplay display_;
     BuilderVoiceInput voice_;
 
     // Voice input.
