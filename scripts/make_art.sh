@@ -93,9 +93,11 @@ SVG
 person people/learner.png "$SKIN" '#6b4a2e' short '#5aa36a' '#4a5a7a' trousers
 
 # Dress-up: a base figure with bare legs, and light layers of the same size, which the game
-# tints. The long hair leaves the face free; the base's hair is her skin, so the head is bare.
+# tints. The base's hair is her skin, so the head is bare. The hair layer lies above the clothes:
+# long hair frames the face and falls in front of the shoulders in two locks, narrow enough to
+# leave the sleeves and the collar in view, so it reads long over any top.
 person level2/aunt_lin_base.png "$SKIN" "$SKIN" grey '#eeeeee' '#f6f6f6' bare
-LONG_HAIR="<path fill-rule='evenodd' d='M78 92 Q128 30 178 92 L186 232 Q128 250 70 232 Z M83 100 Q128 82 173 100 A46 46 0 0 1 142 151.8 L142 182 L114 182 L114 151.8 A46 46 0 0 1 83 100 Z'"
+LONG_HAIR="<path d='M128 46 Q74 46 76 110 C76 150 84 168 86 190 L86 242 Q88 256 98 256 Q110 256 108 242 L106 172 L114 172 L114 151.8 A46 46 0 0 1 83 100 Q128 82 173 100 A46 46 0 0 1 142 151.8 L142 172 L150 172 L148 242 Q146 256 158 256 Q168 256 170 242 L170 190 C172 168 180 150 180 110 Q182 46 128 46 Z'"
 SHORT_HAIR="<path d='M80 112 Q128 36 176 112 Q172 70 128 60 Q84 70 80 112 Z'"
 SHIRT="<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z'/><rect x='64' y='180' width='22' height='82' rx='11'/><rect x='170' y='180' width='22' height='82' rx='11'/>"
 SHIRT_LINES="<path d='M112 168 L128 190 L144 168' fill='none'/><line x1='128' y1='190' x2='128' y2='262'/>"
@@ -136,7 +138,7 @@ card() {
 GHOST_HEAD="<circle cx='128' cy='108' r='46' fill='#e9e2da'/>"
 GHOST_BODY="<path d='M84 176 Q128 160 172 176 L168 266 L88 266 Z' fill='#e9e2da'/>"
 INK="fill='#7d8aa0' stroke='#4f5a6e' stroke-width='3'"
-card level2/card_hair_long.png 48 24 160 <<SVG
+card level2/card_hair_long.png 20 42 216 <<SVG
 $GHOST_BODY<rect x='114' y='140' width='28' height='40' fill='#e9e2da'/>$GHOST_HEAD$LONG_HAIR $INK/>
 SVG
 card level2/card_hair_short.png 48 24 160 <<SVG

@@ -33,7 +33,9 @@ render level4/fork_road.png 1280 720 <<'SVG'
 </g>
 SVG
 
-# The square: paving, a fountain at the back, trees and benches at the sides.
+# The square: paving, a fountain at the back, benches at the sides and a tree at each edge. The
+# trees stand low and far out, clear of the back button (top left) and of the tap hints beside the
+# people's heads: the button's green is the leaves' green.
 render level4/square.png 1280 720 <<'SVG'
 <rect width='1280' height='720' fill='#cdeaf7'/>
 <rect x='0' y='200' width='1280' height='520' fill='#e8dcc3'/>
@@ -44,8 +46,8 @@ render level4/square.png 1280 720 <<'SVG'
 <ellipse cx='640' cy='250' rx='170' ry='40' fill='#b9d8ea' stroke='#9ab3c4' stroke-width='8'/>
 <rect x='628' y='150' width='24' height='100' fill='#9ab3c4'/>
 <path d='M640 150 Q600 170 590 230 M640 150 Q680 170 690 230' stroke='#8fc9ef' stroke-width='8' fill='none'/>
-<g fill='#5aa36a'><circle cx='90' cy='170' r='70'/><circle cx='1190' cy='170' r='70'/></g>
-<g fill='#8a6a4a'><rect x='82' y='220' width='16' height='70'/><rect x='1182' y='220' width='16' height='70'/></g>
+<g fill='#8a6a4a'><rect x='55' y='290' width='14' height='64'/><rect x='1211' y='290' width='14' height='64'/></g>
+<g fill='#5aa36a'><circle cx='62' cy='262' r='52'/><circle cx='1218' cy='262' r='52'/></g>
 <g fill='#b07a4a'><rect x='180' y='270' width='140' height='14' rx='4'/><rect x='960' y='270' width='140' height='14' rx='4'/></g>
 SVG
 

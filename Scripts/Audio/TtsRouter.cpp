@@ -1,5 +1,7 @@
 #include "Audio/TtsRouter.h"
 
+#include "Audio/TtsManager.h"
+#include "Audio/VolcengineTtsManager.h"
 #include "Core/GameManager.h"
 
 #include "engine/core/GameObject.h"

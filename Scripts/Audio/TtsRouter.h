@@ -2,15 +2,16 @@
 // The speech facade of the learning scenes (GameManager::Instance()->Tts()): every Speak goes to
 // the cloud text-to-speech client and plays on the game-manager object's audio source, which
 // survives scene loads. There is no second speech path: without the client nothing is spoken.
-#include "Audio/TtsManager.h"
-#include "Audio/VolcengineTtsManager.h"
-
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
 #include <string>
+
+// The scenes that speak through the facade need neither client's header.
+class TtsManager;
+class VolcengineTtsManager;
 
 class TtsRouter : public engine::Component {
 public:

@@ -161,8 +161,11 @@ Task<void> RecognizeAndReport(std::shared_ptr<VolcengineAsrManager::Shared> s, C
 
 } // namespace
 
-VolcengineAsrManager::VolcengineAsrManager()
-    : shared_(std::make_shared<Shared>()), OnResult(shared_->onResult), OnError(shared_->onError),
+VolcengineAsrManager::VolcengineAsrManager() : VolcengineAsrManager(std::make_shared<Shared>()) {}
+
+// The events live in the shared state, which a recognition in flight keeps.
+VolcengineAsrManager::VolcengineAsrManager(std::shared_ptr<Shared> shared)
+    : SpeechRecognizer(shared->onResult, shared->onError), shared_(std::move(shared)),
       OnDebugLog(shared_->onDebugLog) {}
 
 VolcengineAsrManager::~VolcengineAsrManager() = default;

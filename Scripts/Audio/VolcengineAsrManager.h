@@ -11,6 +11,8 @@
 // right after them, also when one throws. A throwing OnResult handler turns the outcome into
 // OnError (RecognitionFailed); what an OnError handler throws is logged ("[ASR] OnError handler
 // threw: ...") and the other handlers still hear the error. Error texts never carry a credential.
+#include "Audio/SpeechRecognizer.h"
+
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Event.h"
 #include "engine/core/Fields.h"
@@ -21,26 +23,23 @@
 #include <string>
 #include <vector>
 
-enum class AsrErrorType { NoMicDevice = 0, MicPermissionDenied = 1, NoRecording = 2, RecognitionFailed = 3 };
-
-class VolcengineAsrManager : public engine::Component {
+class VolcengineAsrManager : public SpeechRecognizer {
 public:
     static constexpr const char* DEFAULT_WS_URL =
         "wss://openspeech.bytedance.com/api/v3/sauc/bigmodel_nostream";
     static constexpr const char* DEFAULT_RESOURCE_ID = "volc.seedasr.sauc.duration";
     static constexpr int SAMPLE_RATE = 16000;
     static constexpr int SEND_INTERVAL_MS = 0;
-    static constexpr int RECORD_SECONDS = 30;
     static constexpr int RECEIVE_LIMIT_MS = 30000;
 
     VolcengineAsrManager();
     ~VolcengineAsrManager() override;
 
-    void StartRecording();
-    void StopRecordingAndRecognize();
-    void CancelRecording();
+    void StartRecording() override;
+    void StopRecordingAndRecognize() override;
+    void CancelRecording() override;
     bool HasCredentials() const;
-    bool IsRecording() const;
+    bool IsRecording() const override;
     bool IsProcessing() const;
 
     void OnDestroy() override;
@@ -53,13 +52,14 @@ public:
     struct Shared;
 
 private:
+    explicit VolcengineAsrManager(std::shared_ptr<Shared> shared);
     std::shared_ptr<Shared> shared_;
 
 public:
-    engine::Event<std::string>& OnResult;
-    engine::Event<AsrErrorType, std::string>& OnError;
+    // OnResult and OnError are SpeechRecognizer's.
     engine::Event<std::string>& OnDebugLog;
 
+private:
     // Editor-set credentials ("火山引擎凭证"); the scene names environment variables for them.
     std::string _appKey;
     std::string _accessKey;

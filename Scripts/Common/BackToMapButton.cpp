@@ -1,7 +1,5 @@
 #include "Common/BackToMapButton.h"
 
-#include "Core/GameManager.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
@@ -15,8 +13,6 @@ void BackToMapButton::Start() {
 }
 
 void BackToMapButton::OnBackClick() {
-    if (GameManager* gm = GameManager::Instance())
-        gm->BackToMap();
-    else
+    if (exit_.BackToMap() == SceneExit::Outcome::NoGameManager)
         engine::Log::Warning("[BackToMap] No GameManager: this scene was opened on its own");
 }

@@ -21,10 +21,6 @@ std::string WithoutKey(const std::string& text, const std::string& key) {
     return Text::MaskSecrets(text, {key});
 }
 
-bool EqualsJsonTag(std::string_view s) {
-    return s.size() == 4 && Text::ToLowerAscii(s) == "json";
-}
-
 } // namespace
 
 std::vector<DeepSeekMessage> DeepSeekChatManager::BuildMessages(const std::string& systemPrompt,
@@ -102,13 +98,23 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
     http.body = JsonUtility::ToJson(request);
     http.limits.total = TOTAL_LIMIT;
 
+    // The time limit runs on the engine clock, like the game's other waits; the transport's
+    // wall-clock limit of the same length (above) stays behind it for a frame loop that stops.
+    // Only this limit aborts the exchange: neither Cancel nor the caller's token does.
+    CancellationTokenSource limit;
+    limit.CancelAfter(std::chrono::duration<double>(TOTAL_LIMIT).count());
+
     std::optional<DeepSeekResponse> result;
     std::optional<TaskFailure> failure;
     bool cancelled = false;
     try {
-        // No token: the exchange itself is never aborted; its limits (above) bound it.
-        Task<HttpResponse> exchange = HttpClient::SendAsync(std::move(http));
-        HttpResponse reply = co_await exchange;
+        Task<HttpResponse> exchange = HttpClient::SendAsync(std::move(http), limit.Token());
+        HttpResponse reply; // cut at the limit: no response, as when the transport gives up
+        try {
+            reply = co_await exchange;
+        } catch (const OperationCanceled&) {
+            if (!limit.IsCancellationRequested()) throw;
+        }
         if (requestToken.IsCancellationRequested()) {
             cancelled = true;
         } else if (!reply.Succeeded()) {
@@ -140,19 +146,4 @@ Task<DeepSeekResponse> DeepSeekChatManager::SendRequestAsync(std::vector<DeepSee
     if (cancelled) throw OperationCanceled();
     if (failure) throw *failure;
     co_return std::move(*result);
-}
-
-std::string DeepSeekChatManager::CleanContent(std::string_view raw) {
-    if (raw.empty()) return std::string(raw);
-    const std::string t = Text::Trim(raw);
-    // The first fence opens the block: no later fence can start one that this one could not,
-    // since everything between it and its tag or text is white space.
-    const auto open = t.find("```");
-    if (open == std::string::npos) return t;
-    std::size_t from = open + 3;
-    if (EqualsJsonTag(std::string_view(t).substr(from, 4))) from += 4;
-    // The shortest run up to the next fence; the white space around it is trimmed away.
-    const auto close = t.find("```", from);
-    if (close == std::string::npos) return t;
-    return Text::Trim(std::string_view(t).substr(from, close - from));
 }

@@ -3,9 +3,10 @@
 // reply read into DeepSeekResponse. A scene component on the game-manager object; it reads
 // nothing of the game manager. Requests may overlap: a new one cancels nothing, and only the
 // newest one's end (or any end after Cancel) clears IsBusy. Failures reach the caller as a faulted
-// or cancelled task; the client logs nothing itself except in ChatSimpleAsync.
+// or cancelled task; the client logs nothing itself except in ChatSimpleAsync. Scenes see it
+// through ChatService (CleanContent is there too).
+#include "Common/ChatService.h"
 #include "Scripts/Common/DeepSeekRecords.h"
-#include "engine/core/Component.h"
 #include "engine/tasks/CancellationToken.h"
 #include "engine/tasks/Task.h"
 
@@ -13,15 +14,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
-class DeepSeekChatManager : public engine::Component {
+class DeepSeekChatManager : public ChatService {
 public:
     static constexpr const char* DEFAULT_API_URL = "https://api.deepseek.com/v1/chat/completions";
     static constexpr const char* DEFAULT_MODEL = "deepseek-chat";
     // A reply of 2,048 tokens can take longer than the HTTP client's usual minute; a reply that
-    // never ends is still cut here.
+    // never ends is still cut here, after this much game time, as a failure without a response.
     static constexpr std::chrono::seconds TOTAL_LIMIT{180};
 
     void OnDestroy() override { Cancel(); }
@@ -29,7 +29,7 @@ public:
     // Sends the system prompt (unless blank) and the user message. The reply text is
     // choices[0].message.content; the task never succeeds without a choice.
     engine::Task<DeepSeekResponse> ChatAsync(std::string userMessage, std::string systemPrompt = {},
-                                             engine::CancellationToken token = {});
+                                             engine::CancellationToken token = {}) override;
     // Sends the caller's message list unchanged.
     engine::Task<DeepSeekResponse> ChatWithMessagesAsync(std::vector<DeepSeekMessage> messages,
                                                          engine::CancellationToken token = {});
@@ -41,23 +41,12 @@ public:
     // cancelled once its exchange completes.
     void Cancel();
 
-    // The text of the first fenced code block (``` with an optional json tag in any letter case),
-    // or the whole text, trimmed. Empty input comes back unchanged.
-    static std::string CleanContent(std::string_view raw);
-
-    bool IsBusy() const { return run_->isBusy; }
+    bool IsBusy() const override { return run_->isBusy; }
     // The failure text of the latest failed request; none at the start and while one runs.
     const std::optional<std::string>& LastError() const { return run_->lastError; }
 
     static std::vector<DeepSeekMessage> BuildMessages(const std::string& systemPrompt,
                                                       const std::string& userMessage);
-
-    // Editor-set.
-    std::string _apiUrl = DEFAULT_API_URL;
-    std::string _apiKey; // from the scene's {"env": "TESSARYN_LLM_API_KEY"}; never logged
-    std::string _model = DEFAULT_MODEL;
-    float _temperature = 0.3f;
-    int _maxTokens = 2048;
 
 private:
     // Shared with requests in flight, so a request that ends after this component has been
@@ -72,6 +61,13 @@ private:
                                                     engine::CancellationToken token);
 
     std::shared_ptr<RunState> run_ = std::make_shared<RunState>();
+
+    // Editor-set.
+    std::string _apiUrl = DEFAULT_API_URL;
+    std::string _apiKey; // from the scene's {"env": "TESSARYN_LLM_API_KEY"}; never logged
+    std::string _model = DEFAULT_MODEL;
+    float _temperature = 0.3f;
+    int _maxTokens = 2048;
 
     TESS_FIELDS(DeepSeekChatManager, _apiUrl, _apiKey, _model, _temperature, _maxTokens)
 };

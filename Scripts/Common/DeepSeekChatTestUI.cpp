@@ -3,6 +3,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/tasks/WaitForTask.h"
 
 #include <optional>
 
@@ -78,9 +79,12 @@ Routine DeepSeekChatTestUI::Send(std::string userText, std::string systemPrompt)
     std::optional<std::string> failure;
     if (DeepSeekChatManager* client = _deepSeek.Get()) {
         Task<DeepSeekResponse> chat = client->ChatAsync(userText, systemPrompt);
-        WaitUntil replied([chat] { return chat.IsCompleted(); });
-        co_await replied;
-        if (chat.IsSucceeded()) {
+        WaitForTask replyOrLimit(chat, REPLY_LIMIT_SECONDS);
+        co_await replyOrLimit;
+        if (!chat.IsCompleted()) {
+            // The request runs on to its own end; the screen is free for the next one.
+            failure = NO_REPLY_MESSAGE;
+        } else if (chat.IsSucceeded()) {
             const DeepSeekResponse& response = chat.Result();
             // The record reads a reply without content as empty content; only a reply without a
             // choice has none (and the client fails such a reply already).

@@ -21,6 +21,10 @@ public:
         "你是一个友好的中文学习助手，请用简单易懂的中文回答问题。";
     static constexpr std::size_t HISTORY_MAX_PIECES = 200, HISTORY_KEEP_PIECES = 100;
     static constexpr std::size_t LOG_MAX_PIECES = 50, LOG_KEEP_PIECES = 30;
+    // The longest wait for a reply, on the game clock: a little over the client's own total
+    // limit, so the client's failure normally comes first and nothing keeps the screen busy.
+    static constexpr float REPLY_LIMIT_SECONDS = DeepSeekChatManager::TOTAL_LIMIT.count() + 10;
+    static constexpr const char* NO_REPLY_MESSAGE = "等待回复超时";
 
     void Start() override;
     void Update() override;

@@ -14,10 +14,6 @@ using namespace engine;
 TESS_COMPONENT(DialogueLineView);
 
 namespace {
-TtsRouter* Facade() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->Tts() : nullptr;
-}
 void DestroyChildren(GameObject& parent) {
     for (GameObject* child : parent.Children())
         GameObject::Destroy(child);
@@ -143,7 +139,8 @@ void DialogueLineView::OnSpeakClick() {
     std::string text = currentTextZh_;
     if (text.empty() && currentLine_) text = currentLine_->dialogueText;
     if (text.empty()) return;
-    if (TtsRouter* tts = Facade()) tts->Speak(text, currentLine_ ? currentLine_->speaker : "");
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts))
+        tts->Speak(text, currentLine_ ? currentLine_->speaker : "");
 }
 
 void DialogueLineView::OnSpeedClick() {

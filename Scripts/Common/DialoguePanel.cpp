@@ -1,6 +1,7 @@
 #include "Common/DialoguePanel.h"
 
 #include "Audio/TtsRouter.h"
+#include "Common/ChatFit.h"
 #include "Core/GameManager.h"
 
 #include "engine/core/Application.h"
@@ -9,23 +10,19 @@
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
+
+#include <algorithm>
 
 using namespace engine;
 
 TESS_COMPONENT(DialoguePanel);
 
-namespace {
-TtsRouter* Facade() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->Tts() : nullptr;
-}
-} // namespace
-
 // ---- speech events ----
 
 void DialoguePanel::Awake() {
-    Subscribe(Facade());
+    Subscribe(GameManager::Service(&GameManager::Tts));
 }
 
 void DialoguePanel::OnDestroy() {
@@ -70,6 +67,7 @@ void DialoguePanel::StartDialogue(const std::vector<DialogueLine>& lines) {
     ForgetView();
     lines_ = lines;
     step_ = 0;
+    RestorePanelSize();
     if (RectTransform* content = _chatContent.Get())
         for (GameObject* child : content->gameObject().Children())
             GameObject::Destroy(child);
@@ -108,13 +106,14 @@ void DialoguePanel::ShowLine() {
         return SkipLine(made, "its template has no choices container or answer-button template");
     currentLineView_ = view;
     view->Setup(line);
+    if (offersChoices) MakeRoomForAnswers(*view);
     ScrollToBottom();
 
     if (offersChoices) {
         view->OnChoiceSelected.Add(this, &DialoguePanel::HandleChoiceSelected);
         return; // the line's own text is not spoken: the learner answers it
     }
-    if (Facade())
+    if (GameManager::Service(&GameManager::Tts))
         SpeakAndWait(line.dialogueText, line.speaker);
     else
         AdvanceLater();
@@ -133,10 +132,46 @@ void DialoguePanel::ScrollToBottom() {
     if (auto* scroll = content->GetComponentInParent<ScrollRect>()) scroll->SetVerticalNormalizedPosition(0);
 }
 
+void DialoguePanel::MakeRoomForAnswers(const DialogueLineView& answers) {
+    RectTransform* content = _chatContent.Get();
+    GameObject* panelObject = _panel.Get();
+    RectTransform* panel = panelObject ? RectTransform::Of(*panelObject) : nullptr;
+    auto* scroll = content ? content->GetComponentInParent<ScrollRect>() : nullptr;
+    RectTransform* viewport = scroll ? scroll->ViewRect() : nullptr;
+    if (!panel || !viewport) return;
+    // The line answered is the one shown before the answers; a dialogue may open with them.
+    const GameObject* answered = &answers.gameObject();
+    for (GameObject* child : content->gameObject().Children()) {
+        if (child == &answers.gameObject()) break;
+        if (child->activeSelf() && child->GetComponent<DialogueLineView>()) answered = child;
+    }
+    // Above it, the gap the log leaves above its first line.
+    const auto* log = content->GetComponent<LayoutGroup>();
+    const float gap = log ? log->padding.top : 0;
+
+    Canvas::ForceUpdateCanvases();
+    const float missing = ChatFit::MissingHeight(*viewport, *content, *answered, gap);
+    if (missing <= 0.5f) return;
+    const float viewScale = viewport->lossyScale().y, panelScale = panel->lossyScale().y;
+    const float wanted = panelScale > 0 ? missing * viewScale / panelScale : missing;
+    const float grow = std::min(wanted, ChatFit::RoomToGrow(*panel));
+    if (grow <= 0.5f) return;
+    if (!panelSizeBeforeGrowing_) panelSizeBeforeGrowing_ = panel->sizeDelta;
+    panel->SetSizeWithCurrentAnchors(Axis::Vertical, panel->Size().y + grow);
+}
+
+void DialoguePanel::RestorePanelSize() {
+    GameObject* panelObject = _panel.Get();
+    if (RectTransform* panel = panelObject ? RectTransform::Of(*panelObject) : nullptr;
+        panel && panelSizeBeforeGrowing_)
+        panel->sizeDelta = *panelSizeBeforeGrowing_;
+    panelSizeBeforeGrowing_.reset();
+}
+
 void DialoguePanel::HandleChoiceSelected(DialogueChoice choice) {
     if (DialogueLineView* view = currentLineView_.Get())
         view->OnChoiceSelected.Remove(this, &DialoguePanel::HandleChoiceSelected);
-    if (!Facade() || Text::IsBlank(choice.choiceText)) {
+    if (!GameManager::Service(&GameManager::Tts) || Text::IsBlank(choice.choiceText)) {
         OnChoice(choice, step_);
         return;
     }
@@ -149,7 +184,7 @@ void DialoguePanel::HandleChoiceSelected(DialogueChoice choice) {
 // ---- bounded waits ----
 
 void DialoguePanel::SpeakAndWait(const std::string& text, const std::string& voice) {
-    TtsRouter* tts = Facade();
+    TtsRouter* tts = GameManager::Service(&GameManager::Tts);
     Subscribe(tts);
     waitingForTts_ = true;
     speaking_ = true;
@@ -163,7 +198,7 @@ Routine DialoguePanel::GuardSpeech(int serial) {
     for (;;) {
         co_await NextFrame();
         if (!waitingForTts_ || serial != waitSerial_) co_return;
-        TtsRouter* tts = Facade();
+        TtsRouter* tts = GameManager::Service(&GameManager::Tts);
         if (!tts || !tts->IsSpeaking()) {
             Log::Warning("[DialoguePanel] Speech ended without a finish event; going on");
             EndWait(true);
@@ -207,7 +242,7 @@ void DialoguePanel::Stop() {
     StopAllCoroutines();
     ++waitSerial_;
     if (waitingForTts_ && speaking_)
-        if (TtsRouter* tts = Facade()) tts->Stop();
+        if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Stop();
     waitingForTts_ = false;
     speaking_ = false;
     pendingChoice_.reset();

@@ -10,6 +10,13 @@
 // failure or the guard a line goes on after `_autoAdvanceDelay` and a choice is reported at once.
 // A wait ends once: a finish event that comes late changes nothing.
 //
+// Answers are read with the line they answer: when a line offers answers and the chat's viewport
+// is too short for them and the line before them, `_panel` grows (about its pivot, inside its
+// parent) until both fit, and the log scrolls to its foot. It keeps that size for the rest of the
+// dialogue, so later lines don't make it jump, and StartDialogue gives it back its own size. The
+// viewport is expected to grow with the panel (stretched inside it, as in every scene). What the
+// parent cannot hold scrolls: the answers stay in view at the foot.
+//
 // A line whose template is missing or lacks a DialogueLineView, and a choice line whose view has
 // no answer-button template, is logged, its object destroyed, and the next line shown.
 #include "Common/DialogueLineView.h"
@@ -69,6 +76,8 @@ private:
     void Unsubscribe();
     void ForgetView();
     void ScrollToBottom();
+    void MakeRoomForAnswers(const DialogueLineView& answers);
+    void RestorePanelSize();
     engine::Routine GuardSpeech(int serial);
     engine::Routine AdvanceAfter(float seconds, int serial);
 
@@ -86,6 +95,7 @@ private:
     std::optional<DialogueChoice> pendingChoice_;
     int waitSerial_ = 0; // every wait, and every reset, takes a new number; old waits see theirs gone
     engine::Ref<TtsRouter> subscribedTo_;
+    std::optional<engine::Vector2> panelSizeBeforeGrowing_; // the sizeDelta StartDialogue gives back
 
     TESS_FIELDS(DialoguePanel, _panel, _chatContent, _dialogueLinePrefab, _dialogueLineForOptPrefab,
                 _autoAdvanceDelay)

@@ -2,11 +2,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Modal.h"
 
 using namespace engine;
 
 TESS_COMPONENT(FeedbackPanel);
 TESS_METHOD(FeedbackPanel, Hide);
+
+void FeedbackPanel::Awake() {
+    // The verdict is what the learner must answer next: nothing of the level may cover it or
+    // take a tap meant for it (an open hint panel, a slot, a card).
+    GameObject* panel = _panel.Get();
+    (panel ? panel : &gameObject())->GetOrAddComponent<Modal>();
+}
 
 void FeedbackPanel::Start() {
     if (auto* button = _confirmButton.Get())
@@ -27,6 +35,7 @@ void FeedbackPanel::Show(const std::string& message, std::optional<Color> textCo
         label->richText = false;
         label->SetText(message);
         label->color = textColor.value_or(Color{1, 0, 0, 1});
+        layout_.Fit(*label, _confirmButton.Get());
     }
 }
 

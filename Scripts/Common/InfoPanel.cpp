@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/PersistentCall.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ TESS_METHOD(InfoPanel, Hide);
 TESS_METHOD(InfoPanel, OnConfirmClick);
 
 void InfoPanel::Awake() {
+    // A popup asks for an answer: modal, its backdrop fading with it.
+    gameObject().GetOrAddComponent<Modal>();
     if (auto* button = _confirmButton.Get()) button->onClick.AddListener(this, &InfoPanel::OnConfirmClick);
     // The popup starts hidden. A popup that was inactive in the scene wakes up inside Show's
     // activation; hiding it there would swallow that Show.

@@ -12,8 +12,7 @@ SpeedCycle SpeedCycle::AtSpeed(float speed) {
 
 float SpeedCycle::Press() {
     index_ = (index_ + 1) % 3;
-    if (GameManager* gm = GameManager::Instance())
-        if (TtsRouter* tts = gm->Tts()) tts->SetSpeed(Speed());
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->SetSpeed(Speed());
     return Speed();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectTransform.h"
 
 using namespace engine;
@@ -10,8 +11,10 @@ using namespace engine;
 TESS_COMPONENT(SummaryPanelView);
 
 // A panel that starts hidden is created when the level first shows it, after Setup: the click
-// binding lives here so that it is made once, whenever that is.
+// binding lives here so that it is made once, whenever that is. Every level's summary is modal,
+// with the one dimmed look over whatever the level leaves under it.
 void SummaryPanelView::Awake() {
+    gameObject().GetOrAddComponent<Modal>();
     if (Button* button = _goNextBtn.Get())
         button->onClick.AddListener(this, &SummaryPanelView::OnGoNextClicked);
 }

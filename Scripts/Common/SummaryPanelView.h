@@ -1,6 +1,7 @@
 #pragma once
 // The end-of-level panel every level shares: the side speaker's English line, one card per word
 // and one per sentence learnt, and a go-next button that hands over to the level's own handler.
+// It is modal (engine/ui/Modal.h): above the rest of the level, over the dimmed screen.
 // The panel is a passive view: it neither hides itself nor touches progress or scenes, and it
 // guards nothing (a second go-next click before the scene changes calls the handler again; the
 // levels' handlers guard themselves).

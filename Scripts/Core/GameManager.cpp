@@ -1,6 +1,7 @@
 #include "Core/GameManager.h"
 
 #include "Audio/SoundManager.h"
+#include "Audio/SpeechRecognizer.h"
 #include "Audio/TtsManager.h"
 #include "Audio/TtsRouter.h"
 #include "Audio/VolcengineTtsManager.h"
@@ -24,7 +25,7 @@ using engine::Time;
 TESS_COMPONENT(GameManager);
 
 // Once per process, after the first scene's creation callbacks and before its first frame.
-const bool GameManager::frameRateHookRegistered_ = [] {
+const bool GameManager::FRAME_RATE_HOOK_REGISTERED = [] {
     engine::Application::RunAfterFirstSceneLoad(&GameManager::SetFixedFrameRate);
     return true;
 }();
@@ -44,11 +45,16 @@ SceneLoader* GameManager::SceneLoader() const {
 TtsRouter* GameManager::Tts() const {
     return tts_.Get();
 }
-DeepSeekChatManager* GameManager::DeepSeek() const {
+ChatService* GameManager::DeepSeek() const {
     return deepSeek_.Get();
 }
 SoundManager* GameManager::Sound() const {
     return sound_.Get();
+}
+SpeechRecognizer* GameManager::Recognizer() const {
+    // Not gathered at creation: the manager never adds one, and it takes whatever the scene holds
+    // when a scene asks.
+    return GetComponentInChildren<SpeechRecognizer>();
 }
 
 void GameManager::Awake() {

@@ -13,7 +13,8 @@
 
 class SceneLoader;
 class TtsRouter;
-class DeepSeekChatManager;
+class ChatService;
+class SpeechRecognizer;
 class SoundManager;
 
 class GameManager : public engine::Component {
@@ -23,12 +24,23 @@ public:
 
     // The persistent manager, or nullptr until the first one is created (or once it is destroyed).
     static GameManager* Instance();
+    // A service of the persistent manager, or nullptr when there is no manager (a scene opened on
+    // its own) or it has no such service: the one null check of scene code, e.g.
+    // `if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Speak(text);`.
+    template <class S> static S* Service(S* (GameManager::*service)() const) {
+        GameManager* gm = Instance();
+        return gm ? (gm->*service)() : nullptr;
+    }
 
     ProgressManager* Progress() const { return progress_.get(); }
     class SceneLoader* SceneLoader() const;
     TtsRouter* Tts() const;
-    DeepSeekChatManager* DeepSeek() const;
+    // The LLM chat client (DeepSeekChatManager), as scenes use it.
+    ChatService* DeepSeek() const;
     SoundManager* Sound() const;
+    // The recogniser the scene placed on this object or on an active descendant (the first found),
+    // looked up at each call; nullptr when there is none.
+    SpeechRecognizer* Recognizer() const;
     const std::string& CurrentNickname() const { return currentNickname_; }
 
     // Usage clock, in seconds of the frame clock.
@@ -57,14 +69,14 @@ private:
     std::string UserKey(const std::string& baseKey) const;
     void LoadThroughFade(const std::string& sceneName);
     static void SetFixedFrameRate();
-    static const bool frameRateHookRegistered_;
+    static const bool FRAME_RATE_HOOK_REGISTERED;
 
     static inline engine::Ref<GameManager> instance_;
 
     std::unique_ptr<ProgressManager> progress_;
     engine::Ref<class SceneLoader> sceneLoader_;
     engine::Ref<TtsRouter> tts_;
-    engine::Ref<DeepSeekChatManager> deepSeek_;
+    engine::Ref<ChatService> deepSeek_;
     engine::Ref<SoundManager> sound_;
     std::string currentNickname_;
 

@@ -17,9 +17,9 @@ std::string ProgressManager::K(const std::string& baseKey) const {
 }
 
 void ProgressManager::Load() {
-    const std::string key = K(LevelsKey);
+    const std::string key = K(LEVELS_KEY);
     const bool stored = PlayerPrefs::HasKey(key);
-    const std::string text = stored ? PlayerPrefs::GetString(key, DefaultSave) : std::string(DefaultSave);
+    const std::string text = stored ? PlayerPrefs::GetString(key, DEFAULT_SAVE) : std::string(DEFAULT_SAVE);
 
     progress_.clear();
     const std::string wrapped = "{\"items\":" + text + "}";
@@ -49,7 +49,7 @@ void ProgressManager::Save() {
     const std::string json = engine::JsonUtility::ToJson(wrapper);
     const size_t first = json.find('[');
     const size_t last = json.rfind(']');
-    PlayerPrefs::SetString(K(LevelsKey), json.substr(first, last - first + 1));
+    PlayerPrefs::SetString(K(LEVELS_KEY), json.substr(first, last - first + 1));
     PlayerPrefs::Save();
 }
 
@@ -88,11 +88,11 @@ void ProgressManager::CompleteLevel(int levelId) {
 }
 
 bool ProgressManager::IsBilingual() const {
-    return PlayerPrefs::GetInt(K(BilingualKey), 0) == 1;
+    return PlayerPrefs::GetInt(K(BILINGUAL_KEY), 0) == 1;
 }
 
 void ProgressManager::SetIsBilingual(bool bilingual) {
-    PlayerPrefs::SetInt(K(BilingualKey), bilingual ? 1 : 0);
+    PlayerPrefs::SetInt(K(BILINGUAL_KEY), bilingual ? 1 : 0);
 }
 
 void ProgressManager::ResetGame() {

@@ -24,9 +24,9 @@ public:
     // function at all, means the base key itself.
     using KeyMapper = std::function<std::optional<std::string>(const std::string&)>;
 
-    static constexpr const char* LevelsKey = SettingsKeys::LevelsKey;
-    static constexpr const char* BilingualKey = SettingsKeys::BilingualKey;
-    static constexpr const char* DefaultSave = R"([{"id":1,"completed":false,"unlocked":true}])";
+    static constexpr const char* LEVELS_KEY = SettingsKeys::LEVELS_KEY;
+    static constexpr const char* BILINGUAL_KEY = SettingsKeys::BILINGUAL_KEY;
+    static constexpr const char* DEFAULT_SAVE = R"([{"id":1,"completed":false,"unlocked":true}])";
     static constexpr int FIRST_LEVEL_ID = 1;
     static constexpr int LAST_LEVEL_ID = 5;
 

@@ -12,8 +12,8 @@ inline constexpr const char* LAST_NICKNAME_KEY = "last_nickname";
 
 // Base keys of per-learner values, stored under UserKey(nickname, key):
 inline constexpr const char* TOTAL_TIME_KEY = "app_total_time";   // usage time in seconds (float)
-inline constexpr const char* LevelsKey = "tessaryn_progress";     // level progress (JSON array)
-inline constexpr const char* BilingualKey = "bilingual_mode";     // bilingual flag (int 0/1)
+inline constexpr const char* LEVELS_KEY = "tessaryn_progress";    // level progress (JSON array)
+inline constexpr const char* BILINGUAL_KEY = "bilingual_mode";    // bilingual flag (int 0/1)
 inline constexpr const char* SOUND_ENABLED_KEY = "sound_enabled"; // sound switch (int 0/1)
 
 // The stored key of a per-learner value: baseKey itself for the empty nickname, otherwise

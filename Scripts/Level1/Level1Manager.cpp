@@ -1,7 +1,5 @@
 #include "Level1/Level1Manager.h"
 
-#include "Core/GameManager.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
@@ -104,7 +102,7 @@ void Level1Manager::ShowStepIndicator(int index) {
 }
 
 void Level1Manager::OnNextStep() {
-    if (leaving_) return;
+    if (exit_.IsLeaving()) return;
     if (currentStep_ + 1 < static_cast<int>(steps_.size()))
         SetupStep(currentStep_ + 1);
     else
@@ -119,7 +117,7 @@ void Level1Manager::OnFirstInteraction(bool, std::vector<std::string>, std::vect
 // ---- the end and the way out ----
 
 void Level1Manager::OnLevelComplete() {
-    if (leaving_) return;
+    if (exit_.IsLeaving()) return;
     if (_summaryPanel && _summaryConfig) {
         SummaryPanelView* panel = _summaryPanel.Get();
         panel->Setup(*_summaryConfig);
@@ -127,37 +125,18 @@ void Level1Manager::OnLevelComplete() {
         panel->gameObject().SetActive(true);
         return;
     }
-    GameManager* gm = GameManager::Instance();
-    if (!gm) {
+    if (exit_.CompleteAndBackToMap(LEVEL_ID) == SceneExit::Outcome::NoGameManager)
         Log::Warning("[Level1Manager] Level finished without a summary or a GameManager: staying here");
-        return;
-    }
-    leaving_ = true;
-    if (ProgressManager* progress = gm->Progress()) progress->CompleteLevel(LEVEL_ID);
-    gm->BackToMap();
 }
 
 void Level1Manager::OnSummaryGoNext() {
-    if (leaving_) return;
-    GameManager* gm = GameManager::Instance();
-    if (!gm) {
+    if (exit_.CompleteAndGoToLevel(LEVEL_ID, NEXT_LEVEL_ID) == SceneExit::Outcome::NoGameManager)
         Log::Error("[Level1Manager] GameManager.Instance is null!");
-        return;
-    }
-    leaving_ = true;
-    if (ProgressManager* progress = gm->Progress()) progress->CompleteLevel(LEVEL_ID);
-    gm->GoToLevel(NEXT_LEVEL_ID);
 }
 
 void Level1Manager::OnBack() {
-    if (leaving_) return;
-    GameManager* gm = GameManager::Instance();
-    if (!gm) {
+    if (exit_.BackToMap() == SceneExit::Outcome::NoGameManager)
         Log::Warning("[Level1Manager] No GameManager: the back button cannot open the map");
-        return;
-    }
-    leaving_ = true;
-    gm->BackToMap();
 }
 
 // ---- the beginner guide ----

@@ -12,6 +12,7 @@
 // Once go-next or back has been pressed the level is leaving: neither acts again, so a double tap
 // loads the next scene once.
 #include "Common/HighlightGuide.h"
+#include "Common/SceneExit.h"
 #include "Common/SummaryPanelView.h"
 #include "Data/Level1ConfigSO.h"
 #include "Data/LevelSummarySO.h"
@@ -46,7 +47,7 @@ public:
     // The steps being played, refused ones left out.
     const std::vector<std::shared_ptr<const Level1StepSO>>& Steps() const { return steps_; }
     HighlightGuide* Guide() const { return guide_.Get(); }
-    bool IsLeaving() const { return leaving_; }
+    bool IsLeaving() const { return exit_.IsLeaving(); }
 
     void Start() override;
 
@@ -75,7 +76,7 @@ private:
     std::vector<std::shared_ptr<const Level1StepSO>> steps_;
     int currentStep_ = 0;
     engine::Ref<HighlightGuide> guide_;
-    bool leaving_ = false;
+    SceneExit exit_;
 
     TESS_FIELDS(Level1Manager, _config, _summaryPanel, _summaryConfig, _sentenceBuilder, _stepParents,
                 _backButton)

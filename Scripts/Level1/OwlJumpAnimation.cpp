@@ -1,7 +1,7 @@
 #include "Level1/OwlJumpAnimation.h"
 
+#include "Common/SentenceSlotUI.h"
 #include "Level1/SentenceBuilder.h"
-#include "Level1/SentenceSlotUI.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -8,12 +8,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/TestReset.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
-
-#include <numeric>
 
 using namespace engine;
 
@@ -65,20 +62,15 @@ void SentenceBuilder::Setup(const std::string& title, std::shared_ptr<Sprite> il
                             const std::vector<WordOption>& correctOrder,
                             const std::vector<WordOption>& allOptions, const std::string& feedbackText) {
     // A check still playing belongs to the old step: its verdict must not land on the new one.
-    if (VerifyAnimator* verifier = verifier_.Get(); verifier && verifying_) verifier->Stop();
+    CancelCheck();
     Clear();
     correctOrder_ = correctOrder;
     allOptions_ = allOptions;
     feedbackTextContent_ = feedbackText;
     selectedWords_.assign(correctOrder.size(), std::string());
-    verifying_ = false;
 
     if (GameObject* p = _sentenceSpeakPanel.Get()) p->SetActive(false);
-    if (Label* t = _questionTitle.Get()) t->SetText(title);
-    if (Image* img = _illustrationImage.Get()) {
-        img->sprite = std::move(illustration);
-        img->preserveAspect = true;
-    }
+    ShowStepHeader(title, std::move(illustration));
 
     if (!_slotPrefab || !_wordCardPrefab) {
         Log::Error("[SentenceBuilder] slot or word card template is not set: the step shows no words");
@@ -96,45 +88,10 @@ void SentenceBuilder::Setup(const std::string& title, std::shared_ptr<Sprite> il
             slots_.emplace_back(slot);
         }
 
-        // Fisher–Yates from the end.
-        std::vector<size_t> order(allOptions_.size());
-        std::iota(order.begin(), order.end(), size_t{0});
-        for (size_t i = order.size(); i-- > 1;) {
-            size_t j = static_cast<size_t>(Random::Range(0, static_cast<int>(i) + 1));
-            std::swap(order[i], order[j]);
-        }
-        for (size_t index : order) {
-            const WordOption& record = allOptions_[index];
-            GameObject* go = Instantiate(*_wordCardPrefab, _wordBankContainer.Get());
-            go->SetActive(true);
-            auto* card = go->GetComponent<WordCardUI>();
-            if (!card) {
-                Log::Error("[SentenceBuilder] the word card template carries no WordCardUI");
-                GameObject::Destroy(go);
-                continue;
-            }
-            card->Setup(
-                record.character, record.pinyin, [this](const std::string& c) { OnWordSelected(c); },
-                &record);
-            cards_.emplace_back(card);
-        }
+        FillBank();
     }
     SetVerifyMode();
     UpdateVerifyButton();
-}
-
-std::vector<SentenceSlotUI*> SentenceBuilder::Slots() const {
-    std::vector<SentenceSlotUI*> out;
-    for (auto& s : slots_)
-        if (SentenceSlotUI* slot = s.Get()) out.push_back(slot);
-    return out;
-}
-
-std::vector<WordCardUI*> SentenceBuilder::Cards() const {
-    std::vector<WordCardUI*> out;
-    for (auto& c : cards_)
-        if (WordCardUI* card = c.Get()) out.push_back(card);
-    return out;
 }
 
 std::vector<std::string> SentenceBuilder::CorrectCharacters() const {
@@ -146,91 +103,31 @@ std::vector<std::string> SentenceBuilder::CorrectCharacters() const {
 }
 
 void SentenceBuilder::SetVerifyMode() {
-    nextMode_ = false;
-    if (Image* img = _verifyButtonImage.Get(); img && _verifySprite) img->sprite = _verifySprite;
-    if (Label* t = _verifyButtonText.Get()) t->SetText(CHECK_TEXT);
-    if (Button* b = _verifyButton.Get()) {
-        b->onClick.RemoveAllListeners();
-        b->onClick.AddListener(this, &SentenceBuilder::OnVerifyClick);
-    }
+    ShowCheckButton();
 }
 
 void SentenceBuilder::SetNextMode() {
-    nextMode_ = true;
-    if (Image* img = _verifyButtonImage.Get(); img && _nextSprite) img->sprite = _nextSprite;
-    if (Label* t = _verifyButtonText.Get()) t->SetText(NEXT_TEXT);
-    if (Button* b = _verifyButton.Get()) {
-        b->onClick.RemoveAllListeners();
-        b->onClick.AddListener(this, [this] { OnNext(); });
-    }
+    ShowNextButton([this] { OnNext(); });
     // "Next" follows the all-filled rule too: a slot emptied during the check keeps it disabled.
     UpdateVerifyButton();
 }
 
-void SentenceBuilder::UpdateVerifyButton() {
-    Button* b = _verifyButton.Get();
-    if (!b) return;
-    bool allFilled = true;
-    for (const std::string& w : selectedWords_)
-        if (w.empty()) allFilled = false;
-    b->interactable = allFilled;
-}
-
-const WordOption* SentenceBuilder::FindWordOption(const std::string& character) const {
-    for (const WordOption& w : allOptions_)
-        if (w.character == character) return &w;
+const WordOption* SentenceBuilder::FindOption(const std::string& character) const {
+    if (const WordOption* option = SentenceBuilderBase::FindOption(character)) return option;
     for (const WordOption& w : correctOrder_)
         if (w.character == character) return &w;
     return nullptr;
 }
 
-void SentenceBuilder::SetCardsUsed(const std::string& character, bool used) {
-    for (WordCardUI* card : Cards())
-        if (card->Character() == character) card->SetUsed(used);
-}
-
-void SentenceBuilder::OnWordSelected(const std::string& character) {
-    auto empty = std::find(selectedWords_.begin(), selectedWords_.end(), std::string());
-    if (empty == selectedWords_.end()) return;
-    // A word is placed at most once.
-    if (std::find(selectedWords_.begin(), selectedWords_.end(), character) != selectedWords_.end()) return;
-    *empty = character;
-    size_t index = static_cast<size_t>(empty - selectedWords_.begin());
-    const WordOption* record = FindWordOption(character);
-    if (index < slots_.size())
-        if (SentenceSlotUI* slot = slots_[index].Get())
-            slot->Fill(
-                character, record ? record->pinyin : std::string(), [this](int i) { OnSlotClicked(i); },
-                record, true);
-    SetCardsUsed(character, true);
-    UpdateVerifyButton();
-}
-
-void SentenceBuilder::OnSlotClicked(int slotIndex) {
-    if (slotIndex < 0 || static_cast<size_t>(slotIndex) >= slots_.size()) return;
-    if (static_cast<size_t>(slotIndex) >= selectedWords_.size()) return;
-    std::string& entry = selectedWords_[static_cast<size_t>(slotIndex)];
-    if (entry.empty()) return;
-    std::string character = entry;
-    entry.clear();
-    if (SentenceSlotUI* slot = slots_[static_cast<size_t>(slotIndex)].Get()) {
-        slot->Clear();
-        slot->SetupEmpty(slotIndex, false);
-    }
-    SetCardsUsed(character, false);
-    UpdateVerifyButton();
+void SentenceBuilder::OnBrokenCard(GameObject& card) {
+    GameObject::Destroy(&card);
 }
 
 void SentenceBuilder::OnRedo() {
+    CancelCheck();
     for (std::string& w : selectedWords_)
         w.clear();
-    for (size_t i = 0; i < slots_.size(); ++i)
-        if (SentenceSlotUI* slot = slots_[i].Get()) {
-            slot->Clear();
-            slot->SetupEmpty(static_cast<int>(i), i == 0);
-        }
-    for (WordCardUI* card : Cards())
-        card->SetUsed(false);
+    EmptyAllSlots();
     SetVerifyMode();
     UpdateVerifyButton();
 }
@@ -251,7 +148,18 @@ void SentenceBuilder::OnVerifyClick() {
     CompleteVerify(right);
 }
 
+void SentenceBuilder::CancelCheck() {
+    if (!verifying_) return;
+    verifying_ = false;
+    if (VerifyAnimator* verifier = verifier_.Get()) verifier->Stop();
+    // The marks it had given judge a sentence that is no longer there.
+    for (SentenceSlotUI* slot : Slots())
+        slot->ClearMark();
+}
+
 void SentenceBuilder::CompleteVerify(bool correct) {
+    // Only the check in flight has a verdict: one that a change of the sentence ended has none.
+    if (!verifying_) return;
     verifying_ = false;
     if (correct) {
         FinishVerify(true);
@@ -286,8 +194,7 @@ void SentenceBuilder::OnSpeakSentence() {
     std::string sentence;
     for (const WordOption& w : correctOrder_)
         sentence += w.character;
-    if (GameManager* gm = GameManager::Instance())
-        if (TtsRouter* tts = gm->Tts()) tts->Speak(sentence);
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Speak(sentence);
 }
 
 void SentenceBuilder::OnToggleSpeed() {
@@ -296,7 +203,7 @@ void SentenceBuilder::OnToggleSpeed() {
 }
 
 void SentenceBuilder::UpdateSpeedUI() {
-    if (Label* l = _speedButtonLabel.Get()) l->SetText(sharedSpeed_.Label());
+    ShowSpeed(sharedSpeed_);
 }
 
 void SentenceBuilder::ResetSharedSpeedForTests() {

@@ -18,8 +18,7 @@ void SpeakDressOption(const std::shared_ptr<AudioClip>& audio, const std::string
         LocalAudioPlayer::Play(audio, 1);
         return;
     }
-    GameManager* gm = GameManager::Instance();
-    if (TtsRouter* tts = gm ? gm->Tts() : nullptr) tts->Speak(chineseName, "");
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Speak(chineseName, "");
 }
 
 // ---- style card ----

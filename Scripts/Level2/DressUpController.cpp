@@ -17,10 +17,6 @@ using namespace engine;
 TESS_COMPONENT(DressUpController);
 
 namespace {
-TtsRouter* Facade() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->Tts() : nullptr;
-}
 void SetShown(const Ref<GameObject>& object, bool shown) {
     if (GameObject* go = object.Get()) go->SetActive(shown);
 }
@@ -166,7 +162,7 @@ void DressUpController::SpeakClue() {
     for (const ClueDetailItem& item : _dressUp->clueDetails)
         text += item.character;
     if (text.empty()) return;
-    if (TtsRouter* tts = Facade()) tts->Speak(text, _dressUp->clueSpeaker);
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Speak(text, _dressUp->clueSpeaker);
 }
 
 void DressUpController::CycleClueSpeed() {
@@ -177,15 +173,26 @@ void DressUpController::CycleClueSpeed() {
 
 // ---- tabs and cards ----
 
+// Shows the chosen tab: its button marked, and its options built anew from the asset with the
+// learner's picks and the last check's marks (a tab keeps no cards of its own between visits).
 void DressUpController::SwitchTab(int tabIndex) {
     if (!_dressUp || _dressUp->tabs.empty() || tabIndex < 0 ||
         tabIndex >= static_cast<int>(_dressUp->tabs.size()))
         return;
     currentTabIndex_ = tabIndex;
+    ShowTabButtons();
+    if (GameObject* panels = _optionsPanelContainer.Get())
+        RebuildOptionPanels(*panels, _dressUp->tabs[static_cast<size_t>(tabIndex)]);
+    UpdatePreview();
+}
+
+// The current tab's button in the selected picture and the rest in the normal one; every tab's
+// pinyin and name, and the preview's texts, from the asset.
+void DressUpController::ShowTabButtons() {
     for (size_t i = 0; i < _tabButtons.size(); ++i) {
         Button* button = _tabButtons[i].button.Get();
         Image* image = button ? button->image() : nullptr;
-        const auto& sprite = static_cast<int>(i) == tabIndex ? _tabSelectedSprite : _tabNormalSprite;
+        const auto& sprite = static_cast<int>(i) == currentTabIndex_ ? _tabSelectedSprite : _tabNormalSprite;
         if (image && sprite) image->sprite = sprite;
     }
     for (const TabButtonEntry& entry : _tabButtons)
@@ -197,39 +204,49 @@ void DressUpController::SwitchTab(int tabIndex) {
             }
     if (auto* p = _previewPinyin.Get()) p->SetText(_dressUp->previewPinyin);
     if (auto* h = _previewHanzi.Get()) h->SetText(_dressUp->previewHanzi);
+}
 
-    GameObject* panels = _optionsPanelContainer.Get();
-    if (panels) {
-        for (GameObject* child : panels->Children())
-            GameObject::Destroy(child);
-        const DressUpTab& tab = _dressUp->tabs[static_cast<size_t>(tabIndex)];
-        for (const DressUpCategory& category : tab.categories) {
-            if (!_categoryPanelPrefab) break;
-            GameObject* panel = Instantiate(*_categoryPanelPrefab, panels);
-            panel->SetActive(true);
-            GameObject* styles = DirectChild(*panel, "DressOptionContainer");
-            GameObject* colours = DirectChild(*panel, "ColorOptionContainer");
-            for (GameObject* holder : {styles, colours})
-                if (holder)
-                    for (GameObject* child : holder->Children())
-                        GameObject::Destroy(child);
-            if (colours) BuildColorRow(*colours, category.categoryKey);
-            if (!styles || !_dressOptionPrefab) continue;
-            const std::string chosen = Chosen(selectedStyles_, category.categoryKey);
-            for (const DressUpOption& option : category.options) {
-                GameObject* copy = Instantiate(*_dressOptionPrefab, styles);
-                copy->SetActive(true);
-                auto* card = copy->GetComponent<DressOptionCard>();
-                if (!card) continue;
-                card->Setup(option, option.key == chosen, category.categoryKey,
-                            [this](const std::string& c, const std::string& s) { OnStyleSelected(c, s); });
-                if (auto it = cardResults_.find(ResultKey(category.categoryKey, option.key));
-                    it != cardResults_.end())
-                    card->SetResultSprite(it->second);
-            }
-        }
+// The old panels go (inactive at once, freed at the end of the frame) and each category of the tab
+// gets a panel of its own.
+void DressUpController::RebuildOptionPanels(GameObject& panels, const DressUpTab& tab) {
+    for (GameObject* child : panels.Children())
+        GameObject::Destroy(child);
+    if (!_categoryPanelPrefab) return;
+    for (const DressUpCategory& category : tab.categories)
+        BuildCategoryPanel(panels, category);
+}
+
+// A panel from the prefab, its two rows emptied of the cards the prefab shows as samples, then
+// filled: the colours, and the category's styles.
+void DressUpController::BuildCategoryPanel(GameObject& panels, const DressUpCategory& category) {
+    GameObject* panel = Instantiate(*_categoryPanelPrefab, &panels);
+    panel->SetActive(true);
+    GameObject* styles = DirectChild(*panel, "DressOptionContainer");
+    GameObject* colours = DirectChild(*panel, "ColorOptionContainer");
+    for (GameObject* holder : {styles, colours})
+        if (holder)
+            for (GameObject* child : holder->Children())
+                GameObject::Destroy(child);
+    if (colours) BuildColorRow(*colours, category.categoryKey);
+    if (styles) BuildStyleRow(*styles, category);
+}
+
+// One card per style of the category: marked when it is the learner's pick, and showing the last
+// check's mark when it was checked.
+void DressUpController::BuildStyleRow(GameObject& container, const DressUpCategory& category) {
+    if (!_dressOptionPrefab) return;
+    const std::string chosen = Chosen(selectedStyles_, category.categoryKey);
+    for (const DressUpOption& option : category.options) {
+        GameObject* copy = Instantiate(*_dressOptionPrefab, &container);
+        copy->SetActive(true);
+        auto* card = copy->GetComponent<DressOptionCard>();
+        if (!card) continue;
+        card->Setup(option, option.key == chosen, category.categoryKey,
+                    [this](const std::string& c, const std::string& s) { OnStyleSelected(c, s); });
+        if (auto it = cardResults_.find(ResultKey(category.categoryKey, option.key));
+            it != cardResults_.end())
+            card->SetResultSprite(it->second);
     }
-    UpdatePreview();
 }
 
 void DressUpController::BuildColorRow(GameObject& container, const std::string& categoryKey) {

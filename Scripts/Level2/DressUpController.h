@@ -76,6 +76,11 @@ private:
     }
     void CheckReferences() const;
     void RebuildDetailInfo();
+    // What a tab switch shows, step by step.
+    void ShowTabButtons();
+    void RebuildOptionPanels(engine::GameObject& panels, const DressUpTab& tab);
+    void BuildCategoryPanel(engine::GameObject& panels, const DressUpCategory& category);
+    void BuildStyleRow(engine::GameObject& container, const DressUpCategory& category);
     void BuildColorRow(engine::GameObject& container, const std::string& categoryKey);
     void UpdatePreview();
     void ClearLayers();

@@ -1,7 +1,5 @@
 #include "Level2/Level2Manager.h"
 
-#include "Core/GameManager.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
@@ -73,7 +71,7 @@ Routine Level2Manager::WaitForDressUp() {
     }
     const float pause = SUMMARY_DELAY;
     co_await WaitForSeconds(pause);
-    if (leaving_) co_return; // back was pressed during the pause
+    if (exit_.IsLeaving()) co_return; // back was pressed during the pause
     SummaryPanelView* summary = _summaryPanel.Get();
     if (summary && _summaryConfig) {
         summary->Setup(*_summaryConfig);
@@ -81,24 +79,13 @@ Routine Level2Manager::WaitForDressUp() {
         summary->gameObject().SetActive(true);
         co_return;
     }
-    GameManager* gm = GameManager::Instance();
-    if (!gm) co_return;
-    leaving_ = true;
-    gm->Progress()->CompleteLevel(LEVEL_ID);
-    gm->BackToMap();
+    exit_.CompleteAndBackToMap(LEVEL_ID);
 }
 
 void Level2Manager::OnGoNext() {
-    GameManager* gm = GameManager::Instance();
-    if (leaving_ || !gm) return;
-    leaving_ = true;
-    gm->Progress()->CompleteLevel(LEVEL_ID);
-    gm->GoToLevel(NEXT_LEVEL_ID);
+    exit_.CompleteAndGoToLevel(LEVEL_ID, NEXT_LEVEL_ID);
 }
 
 void Level2Manager::OnBack() {
-    GameManager* gm = GameManager::Instance();
-    if (leaving_ || !gm) return; // one way out: a second press loads nothing more
-    leaving_ = true;
-    gm->BackToMap();
+    exit_.BackToMap();
 }

@@ -4,6 +4,7 @@
 // summary, whose go-next button completes level 2 and opens level 3. The back button leads to
 // the map in every phase and never completes the level.
 #include "Common/DialoguePanel.h"
+#include "Common/SceneExit.h"
 #include "Common/SummaryPanelView.h"
 #include "Data/DialogueSO.h"
 #include "Data/LevelSummarySO.h"
@@ -26,7 +27,7 @@ public:
     void OnBack();
     void OnGoNext();
     // Leaving (back, go-next, or the end of a level without a summary): nothing further happens.
-    bool Leaving() const { return leaving_; }
+    bool Leaving() const { return exit_.IsLeaving(); }
 
 private:
     void CheckReferences() const;
@@ -44,7 +45,7 @@ private:
     std::shared_ptr<const LevelSummarySO> _summaryConfig;
 
     bool dressUpStarted_ = false;
-    bool leaving_ = false;
+    SceneExit exit_;
 
     TESS_FIELDS(Level2Manager, _dialogue, _dialoguePanel, _dressUpController, _dialogueChoiceBtnPrefab,
                 _backBtn, _summaryPanel, _summaryConfig)

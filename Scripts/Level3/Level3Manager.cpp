@@ -3,12 +3,10 @@
 // evaluation prompt is in Level3EvaluationPrompt.cpp.
 #include "Level3/Level3Manager.h"
 
-#include "Common/DeepSeekChatManager.h"
+#include "Common/ChatService.h"
+#include "Common/Level3NPC.h"
 #include "Core/GameManager.h"
-#include "Core/ProgressManager.h"
-#include "Level3/Level3NPC.h"
 
-#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -94,7 +92,7 @@ void Level3Manager::SetupStreet() {
 void Level3Manager::OnNPCClicked(const std::string& npcId) {
     // The street's people count on the street and during the greeting; from the recorder on the
     // level has moved past them, and a greeting again would restart the steps.
-    if (recorderReached_ || leaving_) return;
+    if (recorderReached_ || exit_.IsLeaving()) return;
     Level3NPC* clicked = nullptr;
     for (auto& go : streetNpcs_) {
         Level3NPC* person = go ? go->GetComponent<Level3NPC>() : nullptr;
@@ -223,25 +221,25 @@ void Level3Manager::ShowVerdict(const std::string& message, bool passed) {
 }
 
 void Level3Manager::EvaluateWithDeepSeek(const std::string& transcript, const std::string& fullSentence) {
-    GameManager* gm = GameManager::Instance();
-    if (!gm || !gm->DeepSeek()) {
-        Log::Error("[Level3Manager] DeepSeekChatManager not available");
-        ShowVerdict(NO_CLIENT_MESSAGE, false);
-        return;
-    }
-    Log::Info("[Level3Manager] DeepSeek evaluating transcript=\"" + transcript + "\"");
-    StartCoroutine(Evaluate(++attempt_, transcript, fullSentence));
+    // Runs at once up to its wait for the reply: a missing client is shown within this call.
+    StartCoroutine(Evaluate(transcript, fullSentence));
 }
 
 // A routine of this component: it ends with the scene, so a reply after the scene is gone
 // touches nothing. The chat client's own limit is long (for long chat replies); the learner
 // watching "Evaluating..." gets the level's own, on the game clock.
-Routine Level3Manager::Evaluate(int attempt, std::string transcript, std::string fullSentence) {
-    DeepSeekChatManager* chat = GameManager::Instance()->DeepSeek();
+Routine Level3Manager::Evaluate(std::string transcript, std::string fullSentence) {
+    ChatService* chat = GameManager::Service(&GameManager::DeepSeek);
+    if (!chat) {
+        Log::Error("[Level3Manager] DeepSeekChatManager not available");
+        ShowVerdict(NO_CLIENT_MESSAGE, false);
+        co_return;
+    }
+    Log::Info("[Level3Manager] DeepSeek evaluating transcript=\"" + transcript + "\"");
+    const int attempt = ++attempt_;
     Task<DeepSeekResponse> reply =
         chat->ChatAsync(BuildUserMessage(fullSentence, transcript), DS_SYSTEM_PROMPT);
-    const double deadline = Time::timeAsDouble() + EVALUATION_LIMIT_SECONDS;
-    WaitUntil replyOrLimit([&] { return reply.IsCompleted() || Time::timeAsDouble() >= deadline; });
+    WaitForTask replyOrLimit(reply, EVALUATION_LIMIT_SECONDS);
     co_await replyOrLimit;
 
     if (attempt != attempt_) {
@@ -263,7 +261,7 @@ Routine Level3Manager::Evaluate(int attempt, std::string transcript, std::string
     }
     const DeepSeekResponse& response = reply.Result();
     std::string text = response.choices.empty() ? std::string() : response.choices.front().message.content;
-    text = DeepSeekChatManager::CleanContent(text);
+    text = ChatService::CleanContent(text);
     std::optional<DeepSeekEvalResult> verdict;
     if (!text.empty()) {
         try {
@@ -296,19 +294,11 @@ void Level3Manager::ShowSummary() {
 }
 
 void Level3Manager::OnSummaryGoNext() {
-    if (leaving_) return;
+    if (exit_.IsLeaving()) return;
     if (SummaryPanelView* summary = _summaryPanel.Get()) summary->gameObject().SetActive(false);
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    leaving_ = true;
-    if (ProgressManager* progress = gm->Progress()) progress->CompleteLevel(LEVEL_ID);
-    gm->GoToLevel(LEVEL_ID + 1);
+    exit_.CompleteAndGoToLevel(LEVEL_ID, LEVEL_ID + 1);
 }
 
 void Level3Manager::OnBack() {
-    if (leaving_) return;
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    leaving_ = true;
-    gm->BackToMap();
+    exit_.BackToMap();
 }

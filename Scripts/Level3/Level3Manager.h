@@ -6,6 +6,7 @@
 // attempt no longer current is dropped). After the last step come the resolution dialogue and
 // the summary, whose go-next completes level 3 and opens level 4, once.
 #include "Common/DialoguePanel.h"
+#include "Common/SceneExit.h"
 #include "Common/SummaryPanelView.h"
 #include "Data/Level3ConfigSO.h"
 #include "Data/Level3DialogueSO.h"
@@ -52,7 +53,7 @@ private:
     void SetupCurrentStep();
     void OnStepCorrect();
     void EvaluateWithDeepSeek(const std::string& transcript, const std::string& fullSentence);
-    engine::Routine Evaluate(int attempt, std::string transcript, std::string fullSentence);
+    engine::Routine Evaluate(std::string transcript, std::string fullSentence);
     void ShowVerdict(const std::string& message, bool passed);
     void ShowResolutionDialog();
     void HandleResolutionChoice(DialogueChoice choice, int step);
@@ -86,7 +87,7 @@ private:
     bool recorderReached_ = false; // from the recorder on, the street's people take no part
     DialoguePhase dialoguePhase_ = DialoguePhase::None;
     int attempt_ = 0; // the spoken answer whose verdict is awaited; a step change moves it on
-    bool leaving_ = false;
+    SceneExit exit_;
 
     TESS_FIELDS(Level3Manager, _config, _dialogue, _sentenceSteps, _topOrnament, _homeButton, _streetView,
                 _streetBackground, _npcContainer, _dialoguePanel, _dialogView, _sentenceBuilder,

@@ -8,7 +8,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "engine/core/TestReset.h"
 #include "engine/core/Text.h"
 #include "engine/core/TypeRegistry.h"
@@ -16,7 +15,6 @@
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
-#include <numeric>
 
 using namespace engine;
 
@@ -43,7 +41,13 @@ std::vector<std::string> SplitAtBlanks(const std::string& text) {
 }
 } // namespace
 
-// ---- first frame and end ----
+// ---- creation, first frame and end ----
+
+void Level3SentenceBuilder::Awake() {
+    // The display refers only to the builder's own members: bound at creation, it is ready for a
+    // step set up before the first frame.
+    BindAnswerDisplay();
+}
 
 void Level3SentenceBuilder::Start() {
     if (Button* b = _redoButton.Get()) b->onClick.AddListener(this, &Level3SentenceBuilder::OnRedo);
@@ -62,7 +66,7 @@ void Level3SentenceBuilder::Start() {
         if (Button* b = _viewAnswerButton.Get()) b->gameObject().SetActive(false);
     }
     if (Label* l = _modeSwitchLabel.Get()) modeSwitchLabelOriginalColor_ = l->color;
-    FindRecognizer();
+    BindVoiceInput();
     started_ = true;
     UpdateSpeedLabel();
     SetVerifyMode();
@@ -72,11 +76,7 @@ void Level3SentenceBuilder::Start() {
 
 void Level3SentenceBuilder::OnDestroy() {
     UnsubscribeFacade();
-    // The recogniser lives on: a recording of this builder must not run on without it.
-    if (VolcengineAsrManager* asr = asr_.Get()) {
-        if (isRecording_) asr->CancelRecording();
-    }
-    UnsubscribeRecognizer();
+    voice_.Shutdown();
 }
 
 // ---- the step ----
@@ -108,18 +108,17 @@ void Level3SentenceBuilder::Setup(const std::string& title, std::shared_ptr<Spri
     selectedWords_ = std::vector<std::string>(correctAnswers.size());
     checkCount_ = 0;
 
-    if (Label* t = _questionTitle.Get()) t->SetText(title);
-    if (Image* img = _illustrationImage.Get()) {
-        img->sprite = std::move(illustration);
-        img->preserveAspect = true;
-    }
+    ShowStepHeader(title, std::move(illustration));
     // A new step starts fresh: the buttons a right answer hid come back, and the answers are
     // offered again only after two wrong checks of this step.
     if (Button* b = _speakButton.Get()) b->gameObject().SetActive(true);
     if (Button* b = _speedButton.Get()) b->gameObject().SetActive(true);
     if (Button* b = _viewAnswerButton.Get()) b->gameObject().SetActive(false);
     LayOutLine(pieces);
-    FillBank();
+    if (!_wordCardPrefab || !_wordBankContainer)
+        Log::Error(std::string(TAG) + " No word card template or bank: the step shows no cards");
+    else
+        FillBank();
     SetVerifyMode();
     UpdateVerifyButton();
 }
@@ -127,14 +126,11 @@ void Level3SentenceBuilder::Setup(const std::string& title, std::shared_ptr<Spri
 void Level3SentenceBuilder::Clear() {
     DropSpeechWaits();
     // The display belongs to the step that goes: its words are not given back to the next one.
-    StopAnswerVisual();
-    selectedWordsSnapshot_.reset();
-    displayActive_ = false;
-    KillAllFades();
+    display_.Abandon();
+    display_.ForgetLine();
     for (HorizontalShake& shake : shakes_)
         shake.Stop();
     shakes_.clear();
-    fades_.clear();
     selectedWords_.reset();
     slots_.clear();
     cards_.clear();
@@ -200,128 +196,20 @@ void Level3SentenceBuilder::LayOutLine(const std::vector<std::string>& pieces) {
         slots_.emplace_back(slot);
     }
     shakes_.resize(slots_.size());
-    fades_.resize(slots_.size());
 }
 
-void Level3SentenceBuilder::FillBank() {
-    if (!_wordCardPrefab || !_wordBankContainer) {
-        Log::Error(std::string(TAG) + " No word card template or bank: the step shows no cards");
-        return;
+void Level3SentenceBuilder::FillSlot(size_t index, const std::string& character, bool clickable) {
+    display_.KillFades(index);
+    SentenceBuilderBase::FillSlot(index, character, clickable);
+    if (SentenceSlotUI* slot = index < slots_.size() ? slots_[index].Get() : nullptr) {
+        if (Label* t = slot->CharacterText()) t->color = _slotFillColor;
+        if (Label* t = slot->PinyinText()) t->color = _slotFillColor;
     }
-    std::vector<size_t> order(allOptions_.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    for (size_t i = order.size(); i-- > 1;) {
-        const auto j = static_cast<size_t>(Random::Range(0, static_cast<int>(i) + 1));
-        std::swap(order[i], order[j]);
-    }
-    for (size_t index : order) {
-        const WordOption& option = allOptions_[index];
-        GameObject* go = Instantiate(*_wordCardPrefab, _wordBankContainer.Get());
-        go->SetActive(true);
-        auto* card = go->GetComponent<WordCardUI>();
-        if (!card) {
-            Log::Error(std::string(TAG) + " The word card template carries no WordCardUI");
-            continue;
-        }
-        card->Setup(
-            option.character, option.pinyin, [this](const std::string& c) { OnWordSelected(c); }, &option);
-        cards_.emplace_back(card);
-    }
-}
-
-std::vector<SentenceSlotUI*> Level3SentenceBuilder::Slots() const {
-    std::vector<SentenceSlotUI*> out;
-    for (const auto& s : slots_)
-        if (SentenceSlotUI* slot = s.Get()) out.push_back(slot);
-    return out;
-}
-
-std::vector<WordCardUI*> Level3SentenceBuilder::Cards() const {
-    std::vector<WordCardUI*> out;
-    for (const auto& c : cards_)
-        if (WordCardUI* card = c.Get()) out.push_back(card);
-    return out;
-}
-
-const WordOption* Level3SentenceBuilder::FindOption(const std::string& character) const {
-    for (const WordOption& w : allOptions_)
-        if (w.character == character) return &w;
-    return nullptr;
-}
-
-void Level3SentenceBuilder::SetCardsUsed(const std::string& character, bool used) {
-    for (WordCardUI* card : Cards())
-        if (card->Character() == character) card->SetUsed(used);
-}
-
-void Level3SentenceBuilder::SetAllCardsUsed(bool used) {
-    for (WordCardUI* card : Cards())
-        card->SetUsed(used);
-}
-
-// ---- placing and removing ----
-
-void Level3SentenceBuilder::OnWordSelected(const std::string& character) {
-    if (!selectedWords_) return;
-    auto& words = *selectedWords_;
-    auto empty = std::find(words.begin(), words.end(), std::string());
-    if (empty == words.end()) return;
-    if (std::find(words.begin(), words.end(), character) != words.end()) return;
-    PlaceWord(static_cast<size_t>(empty - words.begin()), character);
-    UpdateVerifyButton();
-}
-
-void Level3SentenceBuilder::PlaceWord(size_t index, const std::string& character) {
-    (*selectedWords_)[index] = character;
-    KillFades(index);
-    if (index < slots_.size())
-        if (SentenceSlotUI* slot = slots_[index].Get()) {
-            const WordOption* option = FindOption(character);
-            slot->Fill(
-                character, option ? option->pinyin : std::string(), [this](int i) { OnSlotClicked(i); },
-                option, false);
-            if (Label* t = slot->CharacterText()) t->color = _slotFillColor;
-            if (Label* t = slot->PinyinText()) t->color = _slotFillColor;
-        }
-    SetCardsUsed(character, true);
 }
 
 void Level3SentenceBuilder::EmptySlot(size_t index, bool isActive) {
-    KillFades(index);
-    if (index < slots_.size())
-        if (SentenceSlotUI* slot = slots_[index].Get()) {
-            slot->Clear();
-            slot->SetupEmpty(static_cast<int>(index), isActive);
-        }
-}
-
-void Level3SentenceBuilder::FillSlotVisual(size_t index, const std::string& character) {
-    KillFades(index);
-    if (index >= slots_.size()) return;
-    SentenceSlotUI* slot = slots_[index].Get();
-    if (!slot) return;
-    const WordOption* option = FindOption(character);
-    slot->Fill(character, option ? option->pinyin : std::string(), nullptr, option, false);
-    if (Label* t = slot->CharacterText()) t->color = _slotFillColor;
-    if (Label* t = slot->PinyinText()) t->color = _slotFillColor;
-}
-
-void Level3SentenceBuilder::OnSlotClicked(int index) {
-    if (!selectedWords_ || index < 0 || static_cast<size_t>(index) >= selectedWords_->size()) return;
-    std::string& entry = (*selectedWords_)[static_cast<size_t>(index)];
-    if (entry.empty()) return;
-    const std::string character = entry;
-    entry.clear();
-    EmptySlot(static_cast<size_t>(index), false);
-    SetCardsUsed(character, false);
-    UpdateVerifyButton();
-}
-
-void Level3SentenceBuilder::UpdateVerifyButton() {
-    Button* b = _verifyButton.Get();
-    if (!b) return;
-    b->interactable = selectedWords_ && std::none_of(selectedWords_->begin(), selectedWords_->end(),
-                                                     [](const std::string& w) { return w.empty(); });
+    display_.KillFades(index);
+    SentenceBuilderBase::EmptySlot(index, isActive);
 }
 
 // ---- checking ----
@@ -404,24 +292,14 @@ std::string Level3SentenceBuilder::BuildFullSentence() const {
 // ---- Check and Next ----
 
 void Level3SentenceBuilder::SetVerifyMode() {
-    nextMode_ = false;
-    if (Image* img = _verifyButtonImage.Get(); img && _verifySprite) img->sprite = _verifySprite;
-    if (Label* t = _verifyButtonText.Get()) t->SetText(CHECK_TEXT);
-    if (Button* b = _verifyButton.Get()) {
-        b->onClick.RemoveAllListeners();
-        b->onClick.AddListener(this, &Level3SentenceBuilder::OnVerifyClick);
-        // Voice mode has no Check button; a Next shown there goes again.
-        b->gameObject().SetActive(mode_ == Mode::Sentence);
-    }
+    ShowCheckButton();
+    // Voice mode has no Check button; a Next shown there goes again.
+    if (Button* b = _verifyButton.Get()) b->gameObject().SetActive(mode_ == Mode::Sentence);
 }
 
 void Level3SentenceBuilder::SetNextMode() {
-    nextMode_ = true;
-    if (Image* img = _verifyButtonImage.Get(); img && _nextSprite) img->sprite = _nextSprite;
-    if (Label* t = _verifyButtonText.Get()) t->SetText(NEXT_TEXT);
+    ShowNextButton([this] { OnNextClick(); });
     if (Button* b = _verifyButton.Get()) {
-        b->onClick.RemoveAllListeners();
-        b->onClick.AddListener(this, &Level3SentenceBuilder::OnNextClick);
         b->interactable = true;
         // A sentence the builder judged right by voice moves on by this button too.
         b->gameObject().SetActive(true);
@@ -441,7 +319,7 @@ void Level3SentenceBuilder::UnlockControls() {
         b->interactable = true;
         if (Label* l = _modeSwitchLabel.Get()) l->color = modeSwitchLabelOriginalColor_;
     }
-    ResetVoiceUI();
+    voice_.ResetUI();
 }
 
 void Level3SentenceBuilder::OnFeedbackConfirm() {
@@ -458,7 +336,7 @@ void Level3SentenceBuilder::OnFeedbackConfirm() {
 void Level3SentenceBuilder::FillCorrectAnswersIntoSlots() {
     for (size_t k = 0; k < slots_.size() && k < correctAnswers_.size(); ++k)
         if (SentenceSlotUI* slot = slots_[k].Get(); slot && !slot->IsFilled())
-            FillSlotVisual(k, correctAnswers_[k]);
+            FillSlot(k, correctAnswers_[k], false);
 }
 
 // ---- redo, speed, mode ----
@@ -467,14 +345,10 @@ void Level3SentenceBuilder::OnRedo() {
     if (!selectedWords_) return;
     DropSpeechWaits();
     // Redo empties everything, so the words a display put aside are not given back.
-    StopAnswerVisual();
-    selectedWordsSnapshot_.reset();
-    displayActive_ = false;
+    display_.Abandon();
     for (std::string& w : *selectedWords_)
         w.clear();
-    for (size_t k = 0; k < slots_.size(); ++k)
-        EmptySlot(k, k == 0);
-    SetAllCardsUsed(false);
+    EmptyAllSlots();
     SetVerifyMode();
     UpdateVerifyButton();
 }
@@ -485,14 +359,14 @@ void Level3SentenceBuilder::OnSpeedClick() {
 }
 
 void Level3SentenceBuilder::UpdateSpeedLabel() {
-    if (Label* l = _speedButtonLabel.Get()) l->SetText(sharedSpeed_.Label());
+    ShowSpeed(sharedSpeed_);
 }
 
 void Level3SentenceBuilder::OnModeSwitch() {
     mode_ = mode_ == Mode::Sentence ? Mode::Voice : Mode::Sentence;
     // Speech of the mode left behind acts on nothing, and its display gives the words back.
     DropSpeechWaits();
-    if (displayActive_) ClearSlotsAndRestoreCards();
+    if (display_.IsRunning()) ClearSlotsAndRestoreCards();
     ApplyMode();
 }
 
@@ -502,21 +376,14 @@ void Level3SentenceBuilder::ApplyMode() {
     if (Button* b = _verifyButton.Get()) b->gameObject().SetActive(sentence);
     if (Button* b = _voiceInputButton.Get()) b->gameObject().SetActive(!sentence);
     if (Label* l = _modeSwitchLabel.Get()) l->SetText(sentence ? TO_VOICE_LABEL : TO_SENTENCE_LABEL);
-    isRecording_ = false;
-    voiceTranscript_.clear();
-    ResetVoiceUI();
+    voice_.Forget();
     if (!sentence && selectedWords_) OnRedo();
 }
 
 // ---- the speech facade ----
 
-TtsRouter* Level3SentenceBuilder::Facade() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->Tts() : nullptr;
-}
-
 void Level3SentenceBuilder::SubscribeFacade() {
-    TtsRouter* tts = Facade();
+    TtsRouter* tts = GameManager::Service(&GameManager::Tts);
     if (!tts || facade_.Get() == tts) return;
     UnsubscribeFacade();
     tts->OnAudioStarted.Add(this, &Level3SentenceBuilder::OnFacadeStarted);
@@ -535,20 +402,16 @@ void Level3SentenceBuilder::UnsubscribeFacade() {
 }
 
 void Level3SentenceBuilder::OnFacadeStarted() {
-    if (speakWait_ == SpeakWait::Start) OnSpeakAudioStarted();
+    display_.OnSpeechStarted();
 }
 
 void Level3SentenceBuilder::OnFacadeFinished() {
     if (waitingForNext_) EndNextWait();
-    if (speakWait_ != SpeakWait::None) {
-        // A finish that comes before its start (another request's) still ends the display.
-        if (speakWait_ == SpeakWait::Start) OnSpeakAudioStarted();
-        OnSpeakTtsFinished();
-    }
+    display_.OnSpeechFinished();
 }
 
 void Level3SentenceBuilder::OnFacadeFailed(std::string why) {
-    if (!waitingForNext_ && speakWait_ == SpeakWait::None) return;
+    if (!waitingForNext_ && !display_.IsWaitingForSpeech()) return;
     Log::Warning(std::string(TAG) + " Speech failed (" + why + "); going on");
     OnFacadeFinished();
 }
@@ -556,8 +419,7 @@ void Level3SentenceBuilder::OnFacadeFailed(std::string why) {
 void Level3SentenceBuilder::DropSpeechWaits() {
     waitingForNext_ = false;
     ++nextSerial_;
-    speakWait_ = SpeakWait::None;
-    ++speakSerial_;
+    display_.DropSpeechWait();
 }
 
 void Level3SentenceBuilder::PlaySentenceAudio() {
@@ -571,7 +433,7 @@ void Level3SentenceBuilder::PlaySentenceAudio() {
     }
     const std::string sentence = BuildFullSentence();
     SetAllCardsUsed(true);
-    TtsRouter* tts = Facade();
+    TtsRouter* tts = GameManager::Service(&GameManager::Tts);
     if (!tts) {
         SetNextMode();
         return;

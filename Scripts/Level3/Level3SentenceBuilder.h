@@ -12,15 +12,15 @@
 // change of step, redo, mode switch and first microphone tap drops what still waits, so an event
 // of old speech never acts on a later state.
 //
-// Sources: Level3SentenceBuilder.cpp (step, cards, checking, buttons), Level3BuilderVoice.cpp
-// (the microphone), Level3BuilderDisplay.cpp (speaking the sentence, answer displays).
-#include "Audio/VolcengineAsrManager.h"
-#include "Common/FeedbackPanel.h"
+// Sources: Level3SentenceBuilder.cpp (step, cards, checking, buttons, the waits on speech),
+// Level3BuilderVoice.cpp (the builder's side of the microphone, which BuilderVoiceInput drives),
+// Level3BuilderDisplay.cpp (the builder's side of the answer displays, which AnswerDisplay runs).
 #include "Common/HorizontalShake.h"
+#include "Common/SentenceBuilderBase.h"
 #include "Common/SpeedCycle.h"
 #include "Data/WordOption.h"
-#include "Level1/SentenceSlotUI.h"
-#include "Level1/WordCardUI.h"
+#include "Level3/AnswerDisplay.h"
+#include "Level3/BuilderVoiceInput.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -31,7 +31,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Sprite.h"
-#include "engine/ui/Tween.h"
 
 #include <memory>
 #include <optional>
@@ -40,46 +39,27 @@
 
 class TtsRouter;
 
-class Level3SentenceBuilder : public engine::Component {
+class Level3SentenceBuilder : public SentenceBuilderBase {
 public:
     enum class Mode { Sentence = 0, Voice = 1 };
 
     static constexpr const char* BLANK = "___";
-    static constexpr const char* CHECK_TEXT = "Check";
-    static constexpr const char* NEXT_TEXT = "Next";
-    static constexpr const char* DEFAULT_FEEDBACK = "再想想！";
     static constexpr const char* TRASH_NAME = "__TrashBin";
-    static constexpr const char* RECORDING_TEXT = "Recording...Click to stop";
-    static constexpr const char* RECOGNIZING_TEXT = "Recognizing...";
-    static constexpr const char* EVALUATING_TEXT = "Evaluating...";
     static constexpr const char* MISMATCH_PREFIX = "你朗读的句子：";
     static constexpr const char* TO_SENTENCE_LABEL = "Sentence Builder";
     static constexpr const char* TO_VOICE_LABEL = "Voice Mode";
     static constexpr engine::Color WRONG_COLOR{1, 0, 0, 1};
-    static constexpr engine::Color IDLE_MIC_COLOR{1, 1, 1, 1};
-    static constexpr engine::Color RECORDING_MIC_COLOR{0.7f, 0.7f, 0.7f, 1};
     static constexpr engine::Color DISABLED_LABEL_COLOR{0.5f, 0.5f, 0.5f, 1};
     static constexpr engine::Color PASS_COLOR{0.2f, 0.7f, 0.3f, 1};
     static constexpr engine::Color FAIL_COLOR{1, 0.5f, 0.2f, 1};
     static constexpr float SHAKE_AMPLITUDE = 8;
-    static constexpr float FADE_SECONDS = 0.3f;
-    static constexpr float FADE_STAGGER_SECONDS = 0.15f;
-    static constexpr float VIEW_HOLD_SECONDS = 0.8f;
-    // The longest wait for a speech event: a cancelled request or a clip that cannot load raises
-    // none, and the facade reports only refusals and failures.
-    static constexpr float SPEECH_GUARD_SECONDS = 20;
-    // The longest wait for the recogniser's answer after a stop: sending has no limit of its own.
-    static constexpr float RECOGNITION_GUARD_SECONDS = 50;
-    // The recogniser keeps at most this much of a recording: a recording stops by itself then.
-    static constexpr float AUTO_STOP_SECONDS = VolcengineAsrManager::RECORD_SECONDS;
+    // One guard for the wait for "Next" and the speak display's wait.
+    static constexpr float SPEECH_GUARD_SECONDS = AnswerDisplay::SPEECH_GUARD_SECONDS;
 
-    // Owner-set callbacks (Set replaces what was set).
-    engine::Slot<> OnCorrect;   // moving on after a right answer, right after OnNext
-    engine::Slot<> OnNext;      // "Next" pressed, or a passed spoken answer confirmed
-    engine::Slot<> OnIncorrect; // a failed attempt dealt with
-    // Set: a Check press hands (right, placed words, answers) here and the handler finishes the
-    // check with CompleteVerify.
-    engine::Slot<bool, std::vector<std::string>, std::vector<std::string>> OnVerifyResult;
+    // Owner-set callbacks (Set replaces what was set): OnCorrect, moving on after a right
+    // answer, right after OnNext; OnNext, "Next" pressed, or a passed spoken answer confirmed;
+    // OnIncorrect, a failed attempt dealt with. OnVerifyResult, when set: a Check press hands
+    // (right, placed words, answers) there and the handler finishes the check with CompleteVerify.
     // Set: each transcript goes here with the step's full sentence, and the owner answers with
     // ShowVoiceFeedback; unset, the builder compares the two itself.
     engine::Slot<std::string, std::string> OnVoiceTranscript;
@@ -94,14 +74,11 @@ public:
     // Moves the step's objects to the trash object and forgets the selection.
     void Clear();
     void OnRedo();
-    void OnVerifyClick();
+    void OnVerifyClick() override;
     void CompleteVerify(bool correct);
     // An owner's verdict on a spoken answer: green when passed, orange otherwise.
     void ShowVoiceFeedback(const std::string& message, bool passed);
 
-    // Card and slot taps.
-    void OnWordSelected(const std::string& character);
-    void OnSlotClicked(int index);
     void OnSpeedClick();
     void OnModeSwitch();
     void OnVoiceInputClick();
@@ -117,8 +94,6 @@ public:
     // "，。！？、" and both quote marks, ignoring ASCII letter case.
     static bool CompareVoiceResult(const std::string& transcript, const std::string& fullSentence);
 
-    std::vector<SentenceSlotUI*> Slots() const;
-    std::vector<WordCardUI*> Cards() const;
     const std::vector<std::string>& CorrectAnswers() const { return correctAnswers_; }
     // Empty when there is no step.
     std::vector<std::string> SelectedWords() const {
@@ -127,36 +102,31 @@ public:
     bool HasStep() const { return selectedWords_.has_value(); }
     Mode CurrentMode() const { return mode_; }
     bool IsNextMode() const { return nextMode_; }
-    bool IsRecording() const { return isRecording_; }
-    bool IsDisplayRunning() const { return displayActive_; }
+    bool IsRecording() const { return voice_.IsRecording(); }
+    bool IsDisplayRunning() const { return display_.IsRunning(); }
     int CheckCount() const { return checkCount_; }
-    const std::string& VoiceTranscript() const { return voiceTranscript_; }
-    engine::GameObject* SlotsContainer() const { return _slotsContainer.Get(); }
-    engine::Button* VerifyButton() const { return _verifyButton.Get(); }
-    engine::Label* VerifyButtonText() const { return _verifyButtonText.Get(); }
+    const std::string& VoiceTranscript() const { return voice_.Transcript(); }
 
     static float SharedSpeed() { return sharedSpeed_.Speed(); }
     static std::string SharedSpeedLabel() { return sharedSpeed_.Label(); }
     // Back to speed 1: each test starts a fresh run.
     static void ResetSharedSpeedForTests() { sharedSpeed_.Reset(); }
 
+    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
-    enum class SpeakWait { None, Start, Finish };
+protected:
+    std::vector<std::string>* Selection() override { return selectedWords_ ? &*selectedWords_ : nullptr; }
+    // Fills and empties kill the slot's fades; a filled slot shows the fill colour.
+    void FillSlot(size_t index, const std::string& character, bool clickable) override;
+    void EmptySlot(size_t index, bool isActive) override;
+    bool AnimatesFill() const override { return false; }
 
+private:
     // Step, cards, checking (Level3SentenceBuilder.cpp).
     void LayOutLine(const std::vector<std::string>& pieces);
-    void FillBank();
-    void PlaceWord(size_t index, const std::string& character);
-    void EmptySlot(size_t index, bool isActive);
-    void FillSlotVisual(size_t index, const std::string& character);
-    void SetCardsUsed(const std::string& character, bool used);
-    void SetAllCardsUsed(bool used);
     void ShakeSlot(size_t index);
-    const WordOption* FindOption(const std::string& character) const;
-    void UpdateVerifyButton();
     void SetVerifyMode();
     void SetNextMode();
     void OnNextClick();
@@ -167,63 +137,38 @@ private:
     void FillCorrectAnswersIntoSlots();
     void UpdateSpeedLabel();
     void ApplyMode();
-    // Drops the wait for "Next" and any answer display (restoring as ClearSlotsAndRestoreCards).
+    // Speech events from now on end neither the wait for "Next" nor a display's wait.
     void DropSpeechWaits();
 
     // Speech facade and the waits on it.
-    static TtsRouter* Facade();
     void SubscribeFacade();
     void UnsubscribeFacade();
     void OnFacadeStarted();
     void OnFacadeFinished();
     void OnFacadeFailed(std::string why);
     engine::Routine GuardNextWait(int serial);
-    engine::Routine GuardSpeakWait(int serial);
     void PlaySentenceAudio();
     void EndNextWait();
 
-    // Voice (Level3BuilderVoice.cpp).
-    void FindRecognizer();
-    void StartVoiceRecording();
-    void StopVoiceRecording();
-    void OnVoiceResult(std::string text);
-    void OnVoiceError(AsrErrorType type, std::string error);
-    void SubscribeRecognizer();
-    void UnsubscribeRecognizer();
-    void ShowRecordingState();
-    void ResetVoiceUI();
+    // Voice (Level3BuilderVoice.cpp): what the builder does around the microphone's attempts.
+    void BindVoiceInput();
+    void BeforeRecording();
+    void LockForRecording();
+    void OnTranscript(const std::string& transcript);
     void ShowPanelOrResolve(const std::string& message, std::optional<engine::Color> color, bool passed);
-    engine::Routine GuardRecognition(int serial);
-    engine::Routine AutoStop(int serial);
 
-    // Answer displays (Level3BuilderDisplay.cpp).
-    void DisableCardsForSpeaking();
-    void StartAnswerVisual(engine::Routine routine);
-    void StopAnswerVisual();
-    engine::Routine FadeInAnswers();
-    engine::Routine FadeOutAnswers();
-    engine::Routine ViewAnswerSequence();
-    void OnSpeakAudioStarted();
-    void OnSpeakTtsFinished();
-    void KillFades(size_t index);
-    void KillAllFades();
-    void FadeSlotTexts(size_t index, float from, float to);
+    // Answer displays (Level3BuilderDisplay.cpp): lends AnswerDisplay the line.
+    void BindAnswerDisplay();
 
     static inline SpeedCycle sharedSpeed_;
 
     std::vector<std::string> correctAnswers_;
-    std::vector<WordOption> allOptions_;
     std::optional<std::vector<std::string>> selectedWords_;
-    std::vector<engine::Ref<SentenceSlotUI>> slots_;
-    std::vector<engine::Ref<WordCardUI>> cards_;
     std::vector<HorizontalShake> shakes_;
-    std::vector<std::vector<engine::Tween>> fades_;
     std::optional<std::string> feedbackTextContent_;
     std::string template_;
     std::string speaker_;
     int checkCount_ = 0;
-    bool pendingIsCorrect_ = false;
-    bool nextMode_ = false;
     bool started_ = false;
     Mode mode_ = Mode::Voice;
     engine::Color modeSwitchLabelOriginalColor_ = engine::Color::White();
@@ -233,32 +178,10 @@ private:
     // The right-answer road waits for the sentence's end; the serial tells a guard it is stale.
     bool waitingForNext_ = false;
     int nextSerial_ = 0;
-    // The speak display's wait for the sentence's start and end.
-    SpeakWait speakWait_ = SpeakWait::None;
-    int speakSerial_ = 0;
-    bool displayActive_ = false;
-    engine::Coroutine answerVisualRoutine_;
-    std::optional<std::vector<std::string>> selectedWordsSnapshot_;
 
-    engine::Ref<VolcengineAsrManager> asr_;
-    bool isRecording_ = false;
-    bool awaitingRecognition_ = false;
-    int recognitionSerial_ = 0;
-    std::string voiceTranscript_;
+    AnswerDisplay display_;
+    BuilderVoiceInput voice_;
 
-    // References.
-    engine::Ref<engine::Label> _questionTitle;
-    engine::Ref<engine::Image> _illustrationImage;
-    engine::Ref<engine::GameObject> _slotsContainer;
-    std::shared_ptr<engine::Prefab> _slotPrefab;
-    engine::Ref<engine::GameObject> _wordBankContainer;
-    std::shared_ptr<engine::Prefab> _wordCardPrefab;
-    engine::Ref<engine::Button> _verifyButton;
-    engine::Ref<engine::Image> _verifyButtonImage;
-    engine::Ref<engine::Label> _verifyButtonText;
-    std::shared_ptr<engine::Sprite> _verifySprite;
-    std::shared_ptr<engine::Sprite> _nextSprite;
-    engine::Ref<engine::Button> _redoButton;
     // Voice input.
     engine::Ref<engine::Button> _modeSwitchButton;
     engine::Ref<engine::Label> _modeSwitchLabel;
@@ -275,19 +198,11 @@ private:
     float _fontSize = 48;
     engine::Color _textColor{0.2f, 0.2f, 0.2f, 1};
     engine::Color _slotFillColor{1, 0.6f, 0, 1};
-    // Feedback.
-    engine::Ref<FeedbackPanel> _feedbackPanel;
-    engine::Ref<engine::GameObject> _sentenceSpeakPanel;
-    engine::Ref<engine::Button> _speakButton;
-    engine::Ref<engine::Button> _speedButton;
-    engine::Ref<engine::Label> _speedButtonLabel;
+    // Showing the answers without speech.
     engine::Ref<engine::Button> _viewAnswerButton;
 
-    TESS_FIELDS(Level3SentenceBuilder, _questionTitle, _illustrationImage, _slotsContainer, _slotPrefab,
-                _wordBankContainer, _wordCardPrefab, _verifyButton, _verifyButtonImage, _verifyButtonText,
-                _verifySprite, _nextSprite, _redoButton, _modeSwitchButton, _modeSwitchLabel,
-                _voiceInputButton, _voiceInputButtonImage, _recordText, _charWidth, _slotWidthPerChar,
-                _slotMinWidth, _fixedTextHeight, _spacing, _fontAsset, _fontSize, _textColor, _slotFillColor,
-                _feedbackPanel, _sentenceSpeakPanel, _speakButton, _speedButton, _speedButtonLabel,
-                _viewAnswerButton)
+    TESS_FIELDS_INHERIT(Level3SentenceBuilder, SentenceBuilderBase, _modeSwitchButton, _modeSwitchLabel,
+                        _voiceInputButton, _voiceInputButtonImage, _recordText, _charWidth, _slotWidthPerChar,
+                        _slotMinWidth, _fixedTextHeight, _spacing, _fontAsset, _fontSize, _textColor,
+                        _slotFillColor, _viewAnswerButton)
 };

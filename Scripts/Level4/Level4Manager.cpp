@@ -1,9 +1,9 @@
 #include "Level4/Level4Manager.h"
 
 #include "Audio/TtsRouter.h"
+#include "Common/Level3NPC.h"
 #include "Core/GameManager.h"
 #include "Core/ProgressManager.h"
-#include "Level3/Level3NPC.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -50,8 +50,7 @@ void Level4Manager::Start() {
 }
 
 bool Level4Manager::IsBilingual() const {
-    GameManager* gm = GameManager::Instance();
-    ProgressManager* progress = gm ? gm->Progress() : nullptr;
+    ProgressManager* progress = GameManager::Service(&GameManager::Progress);
     return progress && progress->IsBilingual();
 }
 
@@ -144,12 +143,7 @@ void Level4Manager::OnSquareBack() {
 }
 
 void Level4Manager::OnHome() {
-    if (leaving_) return;
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    leaving_ = true;
-    DetachDialogue();
-    gm->BackToMap();
+    if (exit_.BackToMap() == SceneExit::Outcome::Left) DetachDialogue();
 }
 
 // ---- the people ----
@@ -157,7 +151,7 @@ void Level4Manager::OnHome() {
 void Level4Manager::OnNpcClicked(const std::string& npcId) {
     // The summary covers the square: its people are done.
     SummaryPanelView* summary = _summaryPanel.Get();
-    if (leaving_ || (summary && summary->gameObject().activeInHierarchy())) return;
+    if (exit_.IsLeaving() || (summary && summary->gameObject().activeInHierarchy())) return;
     auto it = npcDataMap_.find(npcId);
     if (npcId.empty() || it == npcDataMap_.end()) {
         Log::Warning("[Level4Manager] OnNPCClicked: no data for npcId='" + npcId + "'");
@@ -213,10 +207,5 @@ void Level4Manager::ShowSummary() {
 }
 
 void Level4Manager::OnGoNext() {
-    if (leaving_) return;
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    leaving_ = true;
-    if (ProgressManager* progress = gm->Progress()) progress->CompleteLevel(LEVEL_ID);
-    gm->GoToResult();
+    exit_.CompleteAndGoToResult(LEVEL_ID);
 }

@@ -5,6 +5,7 @@
 // summary, whose go-next completes level 4 (once) and opens the vocabulary review. Every entry to
 // the square sets it up anew; the way back stops a running dialogue and its speech.
 #include "Common/DialoguePanel.h"
+#include "Common/SceneExit.h"
 #include "Common/SummaryPanelView.h"
 #include "Data/Level4ConfigSO.h"
 #include "Data/LevelSummarySO.h"
@@ -73,7 +74,7 @@ private:
     std::map<std::string, Level4NPCData> npcDataMap_;
     std::optional<Level4NPCData> activeNpc_;
     bool dialogueAttached_ = false;
-    bool leaving_ = false;
+    SceneExit exit_;
 
     TESS_FIELDS(Level4Manager, _config, _summaryConfig, _summaryPanel, _bannerText, _topOrnament, _bookIcon,
                 _titleLabel, _bilingualTitleLabel, _homeButton, _squareBackBtn, _forkRoadView, _hospitalBtn,

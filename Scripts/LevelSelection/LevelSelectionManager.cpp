@@ -14,13 +14,6 @@ using namespace engine;
 
 TESS_COMPONENT(LevelSelectionManager);
 
-namespace {
-ProgressManager* Progress() {
-    GameManager* gm = GameManager::Instance();
-    return gm ? gm->Progress() : nullptr;
-}
-} // namespace
-
 // ---- the usage-time label: a snapshot, written when the map is enabled and in its first frame ----
 
 void LevelSelectionManager::OnEnable() {
@@ -70,7 +63,7 @@ void LevelSelectionManager::SetUpNodes() {
         Log::Error("[LevelSelection] No level nodes found!");
         return;
     }
-    ProgressManager* progress = Progress();
+    ProgressManager* progress = GameManager::Service(&GameManager::Progress);
     if (!progress) Log::Error("[LevelSelection] No GameManager: every level is shown locked");
     for (auto& ref : _levelNodes) {
         LevelNode* node = ref.Get();
@@ -99,9 +92,8 @@ void LevelSelectionManager::SetUpFunctionButtons() {
 }
 
 void LevelSelectionManager::RefreshSoundIcon() {
-    GameManager* gm = GameManager::Instance();
     Image* icon = soundBtnImage_.Get();
-    SoundManager* sound = gm ? gm->Sound() : nullptr;
+    SoundManager* sound = GameManager::Service(&GameManager::Sound);
     if (!icon || !sound) return;
     icon->color = sound->SoundEnabled() ? SOUND_ON_TINT : SOUND_OFF_TINT;
 }
@@ -125,7 +117,7 @@ void LevelSelectionManager::OnNodeClicked(int levelId) {
                    std::to_string(levels_.size()) + " entries)");
         return;
     }
-    ProgressManager* progress = Progress();
+    ProgressManager* progress = GameManager::Service(&GameManager::Progress);
     if (!progress) {
         Log::Warning("[LevelSelection] No GameManager: level " + std::to_string(levelId) + " cannot open");
         return;
@@ -171,7 +163,7 @@ void LevelSelectionManager::Update() {
 void LevelSelectionManager::OnStartClicked() {
     if (!SelectedLevel()) return;
     GameManager* gm = GameManager::Instance();
-    ProgressManager* progress = Progress();
+    ProgressManager* progress = GameManager::Service(&GameManager::Progress);
     const int levelId = selectedLevelId_;
     // The node's own level opens, whatever id its entry carries, and only while it is unlocked.
     if (SelectedLevel()->id != levelId)
@@ -190,8 +182,7 @@ void LevelSelectionManager::OnStartClicked() {
 // ---- function buttons ----
 
 void LevelSelectionManager::OnSoundClicked() {
-    GameManager* gm = GameManager::Instance();
-    SoundManager* sound = gm ? gm->Sound() : nullptr;
+    SoundManager* sound = GameManager::Service(&GameManager::Sound);
     if (!sound) return;
     sound->Toggle();
     RefreshSoundIcon();

@@ -22,8 +22,7 @@ namespace {
 // Speaks with the default voice; without a game manager or speech facade nothing happens.
 void Speak(const std::string& text) {
     if (text.empty()) return;
-    GameManager* gm = GameManager::Instance();
-    if (TtsRouter* tts = gm ? gm->Tts() : nullptr) tts->Speak(text, "");
+    if (TtsRouter* tts = GameManager::Service(&GameManager::Tts)) tts->Speak(text, "");
 }
 
 void FitWidth(Label& label) {

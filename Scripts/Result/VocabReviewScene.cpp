@@ -1,6 +1,5 @@
 #include "Result/VocabReviewScene.h"
 
-#include "Core/GameManager.h"
 #include "Result/VocabCard.h"
 
 #include "engine/core/GameObject.h"
@@ -40,9 +39,5 @@ void VocabReviewScene::BuildCards() {
 }
 
 void VocabReviewScene::OnBack() {
-    if (leaving_) return;
-    GameManager* gm = GameManager::Instance();
-    if (!gm) return;
-    leaving_ = true;
-    gm->BackToMap();
+    exit_.BackToMap();
 }

@@ -2,6 +2,7 @@
 // The vocabulary review ("ResultScene"): one card per entry of the vocabulary in a scrolling
 // grid; a tap on a card opens its detail, a click beside the detail closes it, and the back
 // button returns to the map (once: a second tap during the fade does nothing).
+#include "Common/SceneExit.h"
 #include "Data/VocabularySO.h"
 #include "Result/VocabCardDetail.h"
 
@@ -26,7 +27,7 @@ private:
     engine::Ref<VocabCardDetail> _detailPanel;
     engine::Ref<engine::Button> _backBtn;
 
-    bool leaving_ = false;
+    SceneExit exit_;
 
     TESS_FIELDS(VocabReviewScene, _vocabulary, _cardContainer, _cardPrefab, _detailPanel, _backBtn)
 };

@@ -24,38 +24,38 @@ struct StepDef {
     int slot;       // a FrameStep filled by its module, or CORE
     void (*core)(); // a step of core's own
 };
-constexpr StepDef Slot(const char* name, FrameStep s) {
+constexpr StepDef moduleStep(const char* name, FrameStep s) {
     return {name, static_cast<int>(s), nullptr};
 }
-constexpr StepDef Core(const char* name, void (*fn)()) {
+constexpr StepDef coreStep(const char* name, void (*fn)()) {
     return {name, CORE, fn};
 }
 
 // The frame, in order. This list is the one place where the order of a frame is written: a
 // step that is not here does not run, and a module's step runs here whichever program links it.
 constexpr StepDef FRAME[] = {
-    Slot("platform events", FrameStep::PlatformEvents),
-    Slot("input snapshot", FrameStep::InputSnapshot),
-    Slot("permission answers", FrameStep::PermissionAnswers),
-    Slot("microphone", FrameStep::Microphone),
-    Slot("audio loads", FrameStep::AudioLoads),
-    Slot("audio sources", FrameStep::AudioSources),
-    Slot("network", FrameStep::Network),
-    Core("first frames", &Lifecycle::RunStarts),
-    Core("per-frame callbacks", &Lifecycle::RunUpdates),
-    Core("routines", &detail::TickRoutines),
-    Core("delayed calls", &TickDelayedCalls),
-    Slot("clicks", FrameStep::Clicks),
-    Slot("tweens", FrameStep::Tweens),
-    Slot("layout", FrameStep::Layout),
-    Slot("render", FrameStep::Render),
-    Core("destroyed objects freed", &Lifecycle::FlushDestroyed),
-    Core("scene loads", &SceneManager::RunPendingLoads),
+    moduleStep("platform events", FrameStep::PlatformEvents),
+    moduleStep("input snapshot", FrameStep::InputSnapshot),
+    moduleStep("permission answers", FrameStep::PermissionAnswers),
+    moduleStep("microphone", FrameStep::Microphone),
+    moduleStep("audio loads", FrameStep::AudioLoads),
+    moduleStep("audio sources", FrameStep::AudioSources),
+    moduleStep("network", FrameStep::Network),
+    coreStep("first frames", &Lifecycle::RunStarts),
+    coreStep("per-frame callbacks", &Lifecycle::RunUpdates),
+    coreStep("routines", &detail::TickRoutines),
+    coreStep("delayed calls", &TickDelayedCalls),
+    moduleStep("clicks", FrameStep::Clicks),
+    moduleStep("tweens", FrameStep::Tweens),
+    moduleStep("layout", FrameStep::Layout),
+    moduleStep("render", FrameStep::Render),
+    coreStep("destroyed objects freed", &Lifecycle::FlushDestroyed),
+    coreStep("scene loads", &SceneManager::RunPendingLoads),
 };
 
 // Every slot appears once, in the order the enum declares them, so the header's list cannot
 // drift from this one.
-constexpr bool SlotsInEnumOrder() {
+constexpr bool slotsInEnumOrder() {
     int next = 0;
     for (const StepDef& s : FRAME) {
         if (s.slot == CORE) continue;
@@ -64,7 +64,7 @@ constexpr bool SlotsInEnumOrder() {
     }
     return next == SLOT_COUNT;
 }
-static_assert(SlotsInEnumOrder(), "each FrameStep appears once in FRAME, in declaration order");
+static_assert(slotsInEnumOrder(), "each FrameStep appears once in FRAME, in declaration order");
 
 // What the modules filled; constant-initialised, so fills from other files' static
 // initialisers find it ready whatever the order of initialisation.
@@ -76,7 +76,7 @@ std::function<void(std::string_view)>& observer() {
     return o;
 }
 
-void (*FunctionOf(const StepDef& s))() {
+void (*functionOf(const StepDef& s))() {
     return s.slot == CORE ? s.core : slots[s.slot];
 }
 
@@ -94,7 +94,7 @@ void Application::Step(float dt) {
     framesRan = true;
 
     for (const StepDef& s : FRAME) {
-        void (*fn)() = FunctionOf(s);
+        void (*fn)() = functionOf(s);
         if (!fn) continue;
         if (observer()) observer()(s.name);
         fn();
@@ -130,7 +130,7 @@ bool Application::FillFrameStep(FrameStep slot, void (*fn)()) {
 std::vector<std::string_view> Application::FrameSteps() {
     std::vector<std::string_view> names;
     for (const StepDef& s : FRAME)
-        if (FunctionOf(s)) names.emplace_back(s.name);
+        if (functionOf(s)) names.emplace_back(s.name);
     return names;
 }
 
@@ -139,6 +139,7 @@ void Application::SetStepObserverForTests(std::function<void(std::string_view)> 
 }
 
 void Application::RunAfterFirstSceneLoad(std::function<void()> fn) {
+    assert(!firstSceneHooksRan_ && "a first-scene hook is registered before the first scene loads");
     afterFirstLoad().push_back(std::move(fn));
 }
 

@@ -18,6 +18,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/ReadContext.h"
 
+#include <cassert>
 #include <charconv>
 #include <cstdlib>
 #include <functional>
@@ -41,7 +42,10 @@ struct CloneContext {
     }
 };
 
+struct FieldInfo;
 namespace detail {
+// Whether no two fields share a name (a second one of a name would never be read).
+bool NamesAreUnique(const std::vector<FieldInfo>& fields);
 Json FloatToJson(float v);
 std::string TypeNameOf(const Json& j);
 std::string ReadEnvString(const Json& j, bool& ok);
@@ -110,6 +114,7 @@ template <class T> const FieldTable& FieldsOf() {
     static const FieldTable table = [] {
         FieldList<T> list;
         if constexpr (Described<T>) T::DescribeFields(list);
+        assert(detail::NamesAreUnique(list.Fields()) && "a field is listed once, with its base's fields");
         return std::move(list.Fields());
     }();
     return table;
@@ -209,9 +214,9 @@ template <> struct FieldCodec<std::string> {
 template <class E> struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     using U = std::underlying_type_t<E>;
     static void Read(const Json& j, E& v, ReadContext& cx) {
-        if constexpr (EnumNames<E>::defined) {
+        if constexpr (EnumNames<E>::DEFINED) {
             if (j.is_string()) {
-                for (auto& [value, name] : EnumNames<E>::names)
+                for (auto& [value, name] : EnumNames<E>::NAMES)
                     if (j.get<std::string>() == name) {
                         v = value;
                         return;

@@ -12,7 +12,7 @@ namespace {
 // product. Its start (the file) and its end (the nearest parts) say where a problem is.
 constexpr size_t WHERE_HEAD = 96, WHERE_TAIL = 192;
 
-std::string Shortened(std::string where) {
+std::string shortened(std::string where) {
     if (where.size() <= WHERE_HEAD + WHERE_TAIL + 8) return where;
     auto isContinuation = [&](size_t i) { return (static_cast<unsigned char>(where[i]) & 0xC0) == 0x80; };
     size_t head = WHERE_HEAD, tail = where.size() - WHERE_TAIL;
@@ -25,12 +25,12 @@ std::string Shortened(std::string where) {
 } // namespace
 
 ReadContext::ReadContext(std::string where, Mode mode)
-    : where_(Shortened(std::move(where))), mode_(mode),
+    : where_(shortened(std::move(where))), mode_(mode),
       problems_(std::make_shared<std::vector<std::string>>()) {}
 
 ReadContext ReadContext::Child(std::string where) const {
     ReadContext c(*this);
-    c.where_ = Shortened(std::move(where));
+    c.where_ = shortened(std::move(where));
     c.fixups = nullptr;
     return c;
 }
@@ -47,6 +47,13 @@ void ReadContext::Problem(const std::string& message) {
 }
 
 namespace detail {
+
+bool NamesAreUnique(const std::vector<FieldInfo>& fields) {
+    for (size_t i = 0; i < fields.size(); ++i)
+        for (size_t j = i + 1; j < fields.size(); ++j)
+            if (fields[i].name == fields[j].name) return false;
+    return true;
+}
 
 Json FloatToJson(float v) {
     // Shortest text that reads back as the same float, so 0.1f is written "0.1".

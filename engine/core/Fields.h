@@ -41,8 +41,9 @@ template <class T> class FieldList;
 template <class T, class = void>
 struct FieldCodec; // Read(json, value, cx) / Write(value) / Copy(from, to, cx)
 
-// Enums by name: specialise next to the enum with a static array of {value, "Name"} pairs.
-template <class E> struct EnumNames { static constexpr bool defined = false; };
+// Enums by name: specialise next to the enum with DEFINED = true and a static array NAMES of
+// {value, "Name"} pairs.
+template <class E> struct EnumNames { static constexpr bool DEFINED = false; };
 
 // A plain struct of N floats written as an array ([left, bottom, right, top]): specialise next to
 // the type, template <> struct FloatArrayField<SpriteBorder> : std::integral_constant<int, 4> {};

@@ -1,3 +1,6 @@
+// GameObject's ownership, activity and destruction, and the Component members that need the
+// object. Callbacks follow a change of activity in the hierarchy, and only in a running scene: a
+// dormant tree (a prefab's copy not yet attached) gets its callbacks when it is attached.
 #include "engine/core/GameObject.h"
 
 #include "engine/core/Log.h"
@@ -6,6 +9,7 @@
 #include "engine/core/internal/Lifecycle.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 
@@ -18,6 +22,8 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
+// No callbacks here: a new object has no components yet, and AddComponent creates each one as it
+// comes. Attach, below, brings components that have not been created.
 GameObject* GameObject::Create(std::string name, GameObject* parent) {
     auto owned = std::make_unique<GameObject>(std::move(name));
     GameObject* obj = owned.get();
@@ -46,6 +52,8 @@ GameObject* GameObject::Attach(std::unique_ptr<GameObject> tree, GameObject* par
     return obj;
 }
 
+// An object queued for destruction counts as inactive at once, though it is freed at the end of
+// the frame.
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* go = this; go; go = go->parent_)
         if (!go->activeSelf_ || go->destroyQueued_) return false;
@@ -54,6 +62,7 @@ bool GameObject::activeInHierarchy() const {
 
 void GameObject::SetActive(bool active) {
     if (active == activeSelf_ || destroyQueued_) return;
+    // Under an inactive parent the flag changes and nothing runs: compare the hierarchy's view.
     bool was = activeInHierarchy();
     activeSelf_ = active;
     bool now = activeInHierarchy();
@@ -79,6 +88,8 @@ std::vector<GameObject*> GameObject::Children() const {
     return out;
 }
 
+// A root's siblings are its scene's roots. An object nothing owns has none: its own children stand
+// in for the list, where it is never found, and its index is 0.
 int GameObject::SiblingIndex() const {
     const auto& list = parent_ ? parent_->children_ : (scene_ ? scene_->roots_ : children_);
     for (size_t i = 0; i < list.size(); ++i)
@@ -91,6 +102,7 @@ void GameObject::SetSiblingIndex(int index) {
     if (!list) return;
     auto it = std::find_if(list->begin(), list->end(), [this](auto& p) { return p.get() == this; });
     if (it == list->end()) return;
+    // Any index lands in the list: SetAsLastSibling relies on a large one meaning the end.
     auto self = std::move(*it);
     list->erase(it);
     size_t at = std::clamp<size_t>(index < 0 ? 0 : static_cast<size_t>(index), 0, list->size());
@@ -104,15 +116,20 @@ bool GameObject::IsChildOf(const GameObject* ancestor) const {
 }
 
 void GameObject::SetParent(GameObject* newParent) {
+    // Already there: a child of newParent, or (nullptr) a root of a scene.
     if (newParent == parent_ && (newParent || scene_)) return;
     if (newParent && newParent->IsChildOf(this)) {
         Log::Error("[GameObject] cannot parent '" + name_ + "' under its own descendant");
+        assert(!"an object is never parented under its own descendant");
         return;
     }
+    // Activity before and after the move decides the callbacks: a move from an inactive parent to
+    // an active one enables the subtree, and the other way round disables it.
     bool wasRunning = Lifecycle::InRunningScene(this);
     bool was = wasRunning && activeInHierarchy();
     Scene* oldScene = scene();
 
+    // Ownership leaves the old list (the parent's children or the scene's roots) for the new one.
     std::unique_ptr<GameObject> self;
     if (parent_) {
         auto& list = parent_->children_;
@@ -123,6 +140,7 @@ void GameObject::SetParent(GameObject* newParent) {
         self = scene_->TakeRoot(this);
     } else {
         Log::Error("[GameObject] cannot reparent an object that nothing owns");
+        assert(!"only an object in a scene or under a parent is reparented");
         return;
     }
     parent_ = nullptr;
@@ -131,6 +149,7 @@ void GameObject::SetParent(GameObject* newParent) {
         parent_ = newParent;
         newParent->children_.push_back(std::move(self));
     } else {
+        // A root stays in the scene it was in (the persistent one, say), not the active one.
         (oldScene ? oldScene : SceneManager::ActiveScene())->AddRoot(std::move(self));
     }
 
@@ -147,7 +166,8 @@ GameObject* GameObject::Find(std::string_view path) const {
         size_t slash = path.find('/');
         std::string_view part = path.substr(0, slash);
         path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-        if (part.empty()) continue;
+        if (part.empty()) continue; // a leading, doubled or trailing slash
+        // A destroyed child is still in the list until the end of the frame; it is not found.
         const GameObject* next = nullptr;
         for (auto& c : at->children_)
             if (c->IsAlive() && c->name_ == part) {
@@ -171,6 +191,8 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->gameObject_ = this;
     components_.push_back(std::move(component));
+    // Created at once in a running, active object. Awake may destroy the component or deactivate
+    // the object, so OnEnable checks again.
     if (Lifecycle::InRunningScene(this) && activeInHierarchy()) {
         c->awoken_ = true;
         c->Awake();
@@ -191,6 +213,8 @@ void GameObject::DontDestroyOnLoad() {
     persistent->AddRoot(std::move(self));
 }
 
+// Every Ref to the tree reads as empty from now on, and no routine of it resumes again, though
+// the objects are freed only at the end of the frame.
 void GameObject::MarkTreeDead(GameObject* object) {
     for (auto& c : object->components_) {
         detail::StopRoutinesOf(c.get());
@@ -203,6 +227,8 @@ void GameObject::MarkTreeDead(GameObject* object) {
 
 void GameObject::Destroy(GameObject* object) {
     if (!object || object->destroyQueued_ || !object->IsAlive()) return;
+    // OnDisable runs while the components still count as alive, then the tree dies. A dormant
+    // tree is not queued: whoever holds it frees it.
     bool running = Lifecycle::InRunningScene(object);
     bool was = running && object->activeInHierarchy();
     object->destroyQueued_ = true;
@@ -233,6 +259,7 @@ GameObject* GameObject::FindByPath(std::string_view path) {
     const auto slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
     for (auto* root : AllRoots()) {
+        // Roots may share a name: the rest of the path decides between them.
         if (root->name_ != rootName) continue;
         if (slash == std::string_view::npos) return root;
         if (GameObject* found = root->Find(path.substr(slash + 1))) return found;
@@ -275,6 +302,7 @@ bool Component::isActiveAndEnabled() const {
 }
 
 Coroutine Component::StartCoroutine(Routine routine) {
+    // A routine of an inactive object would never be resumed.
     if (!IsAlive() || !gameObject_->activeInHierarchy()) {
         Log::Warning("[Routine] cannot start a routine on inactive '" + name() + "'");
         return {};

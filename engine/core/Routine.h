@@ -18,8 +18,10 @@
 // How a routine waits on a task: through the explicit wait of engine/tasks/WaitForTask.h,
 //
 //   Task<DeepSeekResponse> verdict = chat->ChatAsync(prompt, system);
-//   co_await WaitForTask(verdict);       // goes on in the frame in which the task has ended
-//   if (verdict.IsSucceeded()) Use(verdict.Result());
+//   WaitForTask replyOrLimit(verdict, 30); // goes on in the frame in which the task has ended,
+//   co_await replyOrLimit;                 // or once 30 s of game time have passed
+//   if (!verdict.IsCompleted()) ShowNoReply();
+//   else if (verdict.IsSucceeded()) Use(verdict.Result());
 //   else if (verdict.IsCanceled()) ...; else Show(verdict.Message());
 //
 // The wait is a condition the runner checks each frame; it registers nothing with the task, so

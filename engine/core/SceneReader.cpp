@@ -5,6 +5,7 @@
 #include "engine/core/Prefab.h"
 #include "engine/core/TypeRegistry.h"
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <string_view>
@@ -127,6 +128,7 @@ void readComponents(const Json& list, GameObject& obj, ReadContext& cx) {
 } // namespace
 
 void SceneReader::RegisterObjectKey(const std::string& key, ObjectKeyReader reader) {
+    assert(!objectKeys().count(key) && "an object key has one reader");
     objectKeys()[key] = std::move(reader);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <cassert>
 #include <map>
 
 namespace engine::TestReset {
@@ -21,6 +22,7 @@ std::map<std::string, int (*)()>& inFlight() {
 bool RegisterInFlight(const char* name, int (*count)()) {
     if (!count || !inFlight().emplace(name, count).second) {
         Log::Error(std::string("[TestReset] refused a second in-flight count named '") + name + "'");
+        assert(!"an in-flight count is registered once, with a function");
         return false;
     }
     return true;
@@ -36,6 +38,7 @@ int InFlight() {
 bool Register(const char* name, void (*reset)()) {
     if (!reset || !resets().emplace(name, reset).second) {
         Log::Error(std::string("[TestReset] refused a second reset named '") + name + "'");
+        assert(!"a reset is registered once, with a function");
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "engine/core/TypeRegistry.h"
 
+#include <cassert>
 #include <cstdio>
 #include <unordered_map>
 
@@ -13,6 +14,7 @@ template <class T> struct Table {
     bool Add(T type) {
         if (byName.count(type.name)) {
             std::fprintf(stderr, "type '%s' registered twice\n", type.name.c_str());
+            assert(!"a type is registered once, in its own .cpp");
             return false;
         }
         auto owned = std::make_unique<T>(std::move(type));

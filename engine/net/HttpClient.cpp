@@ -40,23 +40,22 @@ struct Transfer {
 struct Multi {
     CURLM* handle = nullptr;
     std::map<CURL*, std::shared_ptr<Transfer>> transfers;
-    double totalScale = 1.0; // tests only
     int pollerId = 0;
 };
 
-void Poll();
+void pollTransfers();
 
-Multi& M() {
+Multi& multi() {
     static Multi m;
     if (!m.handle) {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         m.handle = curl_multi_init();
-        m.pollerId = MainThread::AddPoller(Poll);
+        m.pollerId = MainThread::AddPoller(pollTransfers);
     }
     return m;
 }
 
-size_t OnBody(char* data, size_t size, size_t count, void* user) {
+size_t onBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const std::uint64_t n = static_cast<std::uint64_t>(size) * count;
     if (static_cast<std::uint64_t>(t->response.body.size()) + n >
@@ -68,7 +67,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
-CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
+CURLcode onSslContext(CURL*, void* sslctx, void* user) {
     auto* t = static_cast<Transfer*>(user);
     // Adds a test program's CA beside the system's trust store; the chain is still verified.
     if (!t->caFile.empty() &&
@@ -78,7 +77,7 @@ CURLcode OnSslContext(CURL*, void* sslctx, void* user) {
 }
 
 // The URL without query or user info, safe for a log line.
-std::string LogSafeUrl(const std::string& url) {
+std::string logSafeUrl(const std::string& url) {
     std::string out = url.substr(0, url.find_first_of("?#"));
     const auto scheme = out.find("://");
     const auto at = out.find('@', scheme == std::string::npos ? 0 : scheme + 3);
@@ -88,7 +87,7 @@ std::string LogSafeUrl(const std::string& url) {
     return out;
 }
 
-void Finish(const std::shared_ptr<Transfer>& t, CURLcode rc) {
+void finishTransfer(const std::shared_ptr<Transfer>& t, CURLcode rc) {
     HttpResponse& r = t->response;
     long code = 0;
     curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &code);
@@ -110,20 +109,20 @@ void Finish(const std::shared_ptr<Transfer>& t, CURLcode rc) {
         r.result = HttpResult::Success;
     }
     if (r.result != HttpResult::Success)
-        Log::Warning("[Http] " + LogSafeUrl(t->logUrl) + " failed (" + std::to_string(code) +
+        Log::Warning("[Http] " + logSafeUrl(t->logUrl) + " failed (" + std::to_string(code) +
                      "): " + r.error);
     t->registration.Dispose();
     t->tcs.TrySetResult(std::move(r));
 }
 
-void Remove(const std::shared_ptr<Transfer>& t) {
-    Multi& m = M();
+void removeTransfer(const std::shared_ptr<Transfer>& t) {
+    Multi& m = multi();
     curl_multi_remove_handle(m.handle, t->easy);
     m.transfers.erase(t->easy);
 }
 
-void Poll() {
-    Multi& m = M();
+void pollTransfers() {
+    Multi& m = multi();
     if (m.transfers.empty()) return;
     int running = 0;
     curl_multi_perform(m.handle, &running);
@@ -134,20 +133,20 @@ void Poll() {
         if (it == m.transfers.end()) continue;
         auto t = it->second;
         const CURLcode rc = msg->data.result;
-        Remove(t);
-        Finish(t, rc);
+        removeTransfer(t);
+        finishTransfer(t, rc);
     }
 }
 
 // Zero would mean "no limit" to curl.
-long LimitMs(std::chrono::milliseconds limit, double scale = 1.0) {
-    const double ms = static_cast<double>(limit.count()) * scale;
+long limitMs(std::chrono::milliseconds limit) {
+    const double ms = static_cast<double>(limit.count());
     if (!(ms >= 1.0)) return 1;
     if (ms > static_cast<double>(std::numeric_limits<long>::max())) return std::numeric_limits<long>::max();
     return static_cast<long>(ms);
 }
 
-bool HasLineBreak(const std::string& s) {
+bool hasLineBreak(const std::string& s) {
     return s.find_first_of("\r\n", 0) != std::string::npos || s.find('\0') != std::string::npos;
 }
 
@@ -155,17 +154,17 @@ bool HasLineBreak(const std::string& s) {
 
 Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken token) {
     for (const auto& h : request.headers)
-        if (HasLineBreak(h.name) || HasLineBreak(h.value) || h.name.empty() ||
+        if (hasLineBreak(h.name) || hasLineBreak(h.value) || h.name.empty() ||
             h.name.find(':') != std::string::npos)
             return Task<HttpResponse>::FromFailure(
-                ArgumentError("headers", "header " + (HasLineBreak(h.name) ? std::string("name") : h.name) +
+                ArgumentError("headers", "header " + (hasLineBreak(h.name) ? std::string("name") : h.name) +
                                              " is malformed"));
     if (request.method != "POST" && request.method != "GET")
         return Task<HttpResponse>::FromFailure(
             ArgumentError("method", "unsupported method " + request.method));
     if (token.IsCancellationRequested()) return Task<HttpResponse>::FromCanceled();
 
-    Multi& m = M();
+    Multi& m = multi();
     auto t = std::make_shared<Transfer>();
     t->easy = curl_easy_init();
     t->body = std::move(request.body);
@@ -178,14 +177,14 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, LimitMs(request.limits.connect));
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, LimitMs(request.limits.total, m.totalScale));
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limitMs(request.limits.connect));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limitMs(request.limits.total));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MAX_BODY_BYTES));
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errbuf);
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     if (!t->caFile.empty()) {
-        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, OnSslContext);
+        curl_easy_setopt(e, CURLOPT_SSL_CTX_FUNCTION, onSslContext);
         curl_easy_setopt(e, CURLOPT_SSL_CTX_DATA, t.get());
     }
     for (const auto& r : NetRedirection::Redirects())
@@ -211,24 +210,17 @@ Task<HttpResponse> HttpClient::SendAsync(HttpRequest request, CancellationToken 
     t->registration = token.Register([weak] {
         auto tr = weak.lock();
         if (!tr || tr->tcs.IsCompleted()) return;
-        Remove(tr);
+        removeTransfer(tr);
         tr->tcs.TrySetCanceled();
     });
     return task;
 }
 
-void HttpClient::ScaleTotalLimitsForTests(double factor) {
-    M().totalScale = factor;
-}
-void HttpClient::ResetLimitsForTests() {
-    M().totalScale = 1.0;
-}
 int HttpClient::ActiveTransfers() {
-    return static_cast<int>(M().transfers.size());
+    return static_cast<int>(multi().transfers.size());
 }
 
 namespace {
-[[maybe_unused]] const bool RESET = TestReset::Register("net.http-limits", &HttpClient::ResetLimitsForTests);
 [[maybe_unused]] const bool IN_FLIGHT = TestReset::RegisterInFlight("net.http", &HttpClient::ActiveTransfers);
 } // namespace
 

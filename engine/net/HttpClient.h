@@ -55,10 +55,6 @@ public:
     // which also aborts the transfer. A header with a line break fails the task (argument error).
     static Task<HttpResponse> SendAsync(HttpRequest request, CancellationToken token = {});
 
-    // Tests: every request's total limit multiplied by `factor` (the connect limit stays), so
-    // that limits of minutes can be shown in a second. ResetLimitsForTests restores factor 1.
-    static void ScaleTotalLimitsForTests(double factor);
-    static void ResetLimitsForTests();
     static int ActiveTransfers();
 };
 

@@ -5,7 +5,7 @@
 namespace engine::NetRedirection {
 
 namespace {
-Provider& Installed() {
+Provider& installed() {
     static Provider provider;
     return provider;
 }
@@ -16,7 +16,7 @@ std::string Redirect::ToConnectTo() const {
 }
 
 void Install(Provider provider) {
-    Installed() = std::move(provider);
+    installed() = std::move(provider);
 }
 
 bool IsLoopback(std::string_view a) {
@@ -25,8 +25,8 @@ bool IsLoopback(std::string_view a) {
 
 std::vector<Redirect> Redirects() {
     std::vector<Redirect> out;
-    if (!Installed().redirects) return out;
-    for (auto& r : Installed().redirects())
+    if (!installed().redirects) return out;
+    for (auto& r : installed().redirects())
         if (IsLoopback(r.address)) out.push_back(std::move(r));
     return out;
 }
@@ -38,7 +38,7 @@ std::optional<Redirect> Find(const std::string& host, int port) {
 }
 
 std::string ExtraCaFile() {
-    return Installed().extraCaFile ? Installed().extraCaFile() : std::string();
+    return installed().extraCaFile ? installed().extraCaFile() : std::string();
 }
 
 } // namespace engine::NetRedirection

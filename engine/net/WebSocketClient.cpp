@@ -39,7 +39,7 @@ struct IoLoop {
     WebSocketLimits limits;
 };
 
-IoLoop& Loop() {
+IoLoop& ioLoop() {
     // Never destroyed: handlers still pending at exit must not outlive their io_context.
     static IoLoop* loop = [] {
         auto* l = new IoLoop();
@@ -56,17 +56,17 @@ template <class T> struct Op {
     bool timedOut = false;
 };
 
-bool IsIpLiteral(const std::string& host) {
+bool isIpLiteral(const std::string& host) {
     boost::system::error_code ec;
     net::ip::make_address(host, ec);
     return !ec;
 }
 
-bool ValidCloseStatus(int s) {
+bool validCloseStatus(int s) {
     return (s >= 1000 && s <= 1003) || (s >= 1007 && s <= 1014) || (s >= 3000 && s <= 4999);
 }
 
-bool HasLineBreak(const std::string& s) {
+bool hasLineBreak(const std::string& s) {
     return s.find_first_of(std::string("\r\n\0", 3)) != std::string::npos;
 }
 
@@ -76,7 +76,7 @@ struct ParsedUrl {
     std::string target = "/";
 };
 
-bool ParseWssUrl(const std::string& url, ParsedUrl& out) {
+bool parseWssUrl(const std::string& url, ParsedUrl& out) {
     constexpr std::string_view SCHEME = "wss://";
     if (url.size() <= SCHEME.size() || url.compare(0, SCHEME.size(), SCHEME) != 0) return false;
     const std::string rest = url.substr(SCHEME.size());
@@ -106,7 +106,7 @@ bool ParseWssUrl(const std::string& url, ParsedUrl& out) {
             return false;
         out.port = p;
     }
-    return !out.host.empty() && !HasLineBreak(out.target) && out.target.find(' ') == std::string::npos;
+    return !out.host.empty() && !hasLineBreak(out.target) && out.target.find(' ') == std::string::npos;
 }
 
 } // namespace
@@ -118,7 +118,7 @@ namespace {
 // (about 30 ms of the main thread), which at each connect stalled the frame of the learner's
 // microphone press. A test program's extra CA file makes a new context when its path, size or
 // time changes. Peer verification and the host name check are set per connection, on its SSL.
-std::shared_ptr<ssl::context> ClientContext(std::string& failure) {
+std::shared_ptr<ssl::context> clientContext(std::string& failure) {
     struct Cached {
         std::string extraCa;
         std::uintmax_t size = 0;
@@ -156,9 +156,9 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
 
     std::shared_ptr<ssl::context> ctx; // shared with every client of the same trust set
     std::unique_ptr<Stream> ws;
-    tcp::resolver resolver{Loop().ioc};
-    net::steady_timer connectTimer{Loop().ioc};
-    net::steady_timer closeTimer{Loop().ioc};
+    tcp::resolver resolver{ioLoop().ioc};
+    net::steady_timer connectTimer{ioLoop().ioc};
+    net::steady_timer closeTimer{ioLoop().ioc};
     // The buffer's own limit caps a message: Beast's message limit would first try a close
     // handshake with the peer, which can wait on a silent peer, while this fails at once.
     beast::flat_buffer readBuffer{MAX_MESSAGE_BYTES};
@@ -211,7 +211,7 @@ struct WebSocketClient::Impl : std::enable_shared_from_this<Impl> {
 
 void WebSocketClient::Impl::StartConnect(const std::shared_ptr<Op<void>>& op) {
     auto self = shared_from_this();
-    connectTimer.expires_after(Loop().limits.connect);
+    connectTimer.expires_after(ioLoop().limits.connect);
     connectTimer.async_wait([self, op](boost::system::error_code ec) {
         if (ec || op->tcs.IsCompleted()) return;
         op->timedOut = true;
@@ -310,18 +310,18 @@ Task<void> WebSocketClient::ConnectAsync(std::string url, CancellationToken toke
     if (im.disposed) return Task<void>::FromFailure(InvalidOperationError("the WebSocket has been disposed"));
     if (im.state != WebSocketState::None)
         return Task<void>::FromFailure(InvalidOperationError("the WebSocket has already been connected"));
-    if (!ParseWssUrl(url, im.url)) return Task<void>::FromFailure(ArgumentError("url", "not a wss:// URL"));
+    if (!parseWssUrl(url, im.url)) return Task<void>::FromFailure(ArgumentError("url", "not a wss:// URL"));
     for (const auto& [name, value] : im.headers)
-        if (name.empty() || HasLineBreak(name) || HasLineBreak(value) || name.find(':') != std::string::npos)
+        if (name.empty() || hasLineBreak(name) || hasLineBreak(value) || name.find(':') != std::string::npos)
             return Task<void>::FromFailure(ArgumentError("headers", "malformed handshake header"));
     if (token.IsCancellationRequested()) return Task<void>::FromCanceled();
 
     std::string caFailure;
-    im.ctx = ClientContext(caFailure);
+    im.ctx = clientContext(caFailure);
     if (!im.ctx) return Task<void>::FromFailure(TaskFailure("cannot read the extra CA file: " + caFailure));
-    im.ws = std::make_unique<Impl::Stream>(Loop().ioc, *im.ctx);
+    im.ws = std::make_unique<Impl::Stream>(ioLoop().ioc, *im.ctx);
     SSL* ssl = im.ws->next_layer().native_handle();
-    if (IsIpLiteral(im.url.host)) {
+    if (isIpLiteral(im.url.host)) {
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), im.url.host.c_str());
     } else {
         SSL_set_tlsext_host_name(ssl, im.url.host.c_str()); // SNI
@@ -414,7 +414,7 @@ Task<void> WebSocketClient::CloseAsync(int status, std::string text, Cancellatio
     if (im.disposed) return Task<void>::FromFailure(InvalidOperationError("the WebSocket has been disposed"));
     if (im.state != WebSocketState::Open)
         return Task<void>::FromFailure(InvalidOperationError("the WebSocket is not open"));
-    if (!ValidCloseStatus(status))
+    if (!validCloseStatus(status))
         return Task<void>::FromFailure(ArgumentError("status", "not a close status"));
     if (text.size() > 123) return Task<void>::FromFailure(ArgumentError("text", "close text over 123 bytes"));
     if (token.IsCancellationRequested()) return Task<void>::FromCanceled();
@@ -424,7 +424,7 @@ Task<void> WebSocketClient::CloseAsync(int status, std::string text, Cancellatio
     im.closing = true;
     im.Watch(op, token);
     auto self = impl_;
-    im.closeTimer.expires_after(Loop().limits.close);
+    im.closeTimer.expires_after(ioLoop().limits.close);
     im.closeTimer.async_wait([self, op](boost::system::error_code ec) {
         if (ec || op->tcs.IsCompleted()) return;
         op->timedOut = true;
@@ -448,10 +448,10 @@ Task<void> WebSocketClient::CloseAsync(int status, std::string text, Cancellatio
 }
 
 void WebSocketClient::SetLimitsForTests(WebSocketLimits limits) {
-    Loop().limits = limits;
+    ioLoop().limits = limits;
 }
 void WebSocketClient::ResetLimitsForTests() {
-    Loop().limits = WebSocketLimits{};
+    ioLoop().limits = WebSocketLimits{};
 }
 
 namespace {

@@ -17,12 +17,12 @@ namespace engine {
 namespace {
 
 // A C string cannot carry a NUL; cutting the value there would pass the program something else.
-void CheckNoNul(const std::string& s, const char* what) {
+void checkNoNul(const std::string& s, const char* what) {
     if (s.find('\0') != std::string::npos)
         throw ProcessError(std::string(what) + " contains a NUL character");
 }
 
-std::vector<std::string> BuildEnvironment(const ProcessStartInfo& info) {
+std::vector<std::string> buildEnvironment(const ProcessStartInfo& info) {
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
         std::string entry(*e);
@@ -36,14 +36,14 @@ std::vector<std::string> BuildEnvironment(const ProcessStartInfo& info) {
     for (auto& [k, v] : info.environment) {
         if (k.empty() || k.find('=') != std::string::npos)
             throw ProcessError("invalid environment variable name \"" + k + "\"");
-        CheckNoNul(k, "an environment variable name");
-        CheckNoNul(v, "an environment variable");
+        checkNoNul(k, "an environment variable name");
+        checkNoNul(v, "an environment variable");
         env.push_back(k + "=" + v);
     }
     return env;
 }
 
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
+std::vector<char*> pointers(std::vector<std::string>& strings) {
     std::vector<char*> p;
     for (auto& s : strings)
         p.push_back(s.data());
@@ -84,15 +84,15 @@ public:
     std::unique_ptr<Process> Start(const ProcessStartInfo& info) override {
         if (info.program.empty() || info.program.front() != '/')
             throw ProcessError("\"" + info.program + "\" is not an absolute path on this platform");
-        CheckNoNul(info.program, "the program path");
+        checkNoNul(info.program, "the program path");
         std::vector<std::string> args{info.program};
         for (auto& a : info.arguments) {
-            CheckNoNul(a, "an argument");
+            checkNoNul(a, "an argument");
             args.push_back(a);
         }
-        auto env = BuildEnvironment(info);
-        auto argv = Pointers(args);
-        auto envp = Pointers(env);
+        auto env = buildEnvironment(info);
+        auto argv = pointers(args);
+        auto envp = pointers(env);
         pid_t pid = 0;
         int rc = posix_spawn(&pid, info.program.c_str(), nullptr, nullptr, argv.data(), envp.data());
         if (rc != 0) throw ProcessError("cannot start \"" + info.program + "\": " + std::strerror(rc));

@@ -25,45 +25,45 @@ struct Store {
     bool clearAll = false;         // DeleteAll() since the last completed save
 };
 
-Store& TheStore() {
+Store& theStore() {
     static Store store;
     return store;
 }
 
-void OpenAt(Store& s, const fs::path& path) {
+void openAt(Store& s, const fs::path& path) {
     s.file = SettingsFile::Open(path, s.values);
     s.changed.clear();
     s.clearAll = false;
     s.open = true;
 }
 
-Store& Ready() {
-    Store& s = TheStore();
-    if (!s.open) OpenAt(s, PlayerPrefs::DefaultPath());
+Store& ready() {
+    Store& s = theStore();
+    if (!s.open) openAt(s, PlayerPrefs::DefaultPath());
     return s;
 }
 
 template <class T> T GetAs(const std::string& key, const T& defaultValue) {
-    const Values& values = Ready().values;
+    const Values& values = ready().values;
     auto it = values.find(key);
     if (it == values.end()) return defaultValue;
     const T* value = std::get_if<T>(&it->second);
     return value ? *value : defaultValue;
 }
 
-void Set(const std::string& key, Value value) {
-    Store& s = Ready();
+void setValue(const std::string& key, Value value) {
+    Store& s = ready();
     s.values.insert_or_assign(key, std::move(value));
     s.changed.insert(key);
 }
 
-std::string Env(const char* name) {
+std::string env(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
 }
 
-fs::path HomeFolder() {
-    std::string home = Env("HOME");
+fs::path homeFolder() {
+    std::string home = env("HOME");
     if (!home.empty()) return home;
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
     return {};
@@ -75,40 +75,40 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
     return GetAs<int>(key, defaultValue);
 }
 void PlayerPrefs::SetInt(const std::string& key, int value) {
-    Set(key, value);
+    setValue(key, value);
 }
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
     return GetAs<float>(key, defaultValue);
 }
 void PlayerPrefs::SetFloat(const std::string& key, float value) {
-    Set(key, value);
+    setValue(key, value);
 }
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
     return GetAs<std::string>(key, defaultValue);
 }
 void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    Set(key, value);
+    setValue(key, value);
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
-    return Ready().values.count(key) != 0;
+    return ready().values.count(key) != 0;
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    Store& s = Ready();
+    Store& s = ready();
     s.values.erase(key);
     s.changed.insert(key);
 }
 
 void PlayerPrefs::DeleteAll() {
-    Store& s = Ready();
+    Store& s = ready();
     s.values.clear();
     s.changed.clear();
     s.clearAll = true;
 }
 
 void PlayerPrefs::Save() {
-    Store& s = Ready();
+    Store& s = ready();
     if (s.changed.empty() && !s.clearAll) return;
     if (!s.file) {
         Log::Warning("[PlayerPrefs] Save failed: no settings file could be opened; " +
@@ -123,11 +123,11 @@ void PlayerPrefs::Save() {
 
 void PlayerPrefs::Open(const fs::path& file) {
     Close();
-    OpenAt(TheStore(), file);
+    openAt(theStore(), file);
 }
 
 void PlayerPrefs::Close() {
-    Store& s = TheStore();
+    Store& s = theStore();
     s.file.reset();
     s.values.clear();
     s.changed.clear();
@@ -136,10 +136,10 @@ void PlayerPrefs::Close() {
 }
 
 fs::path PlayerPrefs::DefaultPath() {
-    if (std::string dir = Env("TESSARYN_DATA_DIR"); !dir.empty()) return fs::path(dir) / "settings.db";
+    if (std::string dir = env("TESSARYN_DATA_DIR"); !dir.empty()) return fs::path(dir) / "settings.db";
     // The XDG rules say a relative XDG_DATA_HOME is to be ignored.
-    if (fs::path xdg = Env("XDG_DATA_HOME"); xdg.is_absolute()) return xdg / "tessaryn" / "settings.db";
-    return HomeFolder() / ".local" / "share" / "tessaryn" / "settings.db";
+    if (fs::path xdg = env("XDG_DATA_HOME"); xdg.is_absolute()) return xdg / "tessaryn" / "settings.db";
+    return homeFolder() / ".local" / "share" / "tessaryn" / "settings.db";
 }
 
 namespace {

@@ -32,7 +32,7 @@ struct SettingsFile::Impl {
 
 namespace {
 
-void Warn(const std::string& text) {
+void warn(const std::string& text) {
     Log::Warning("[PlayerPrefs] " + text);
 }
 
@@ -44,7 +44,7 @@ struct Attempt {
     std::string reason;
 };
 
-Attempt Refused(sqlite3* db, int rc, const std::string& step) {
+Attempt refusal(sqlite3* db, int rc, const std::string& step) {
     int primary = rc & 0xff;
     bool corrupt = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -52,7 +52,7 @@ Attempt Refused(sqlite3* db, int rc, const std::string& step) {
 }
 
 // Runs a statement without parameters and collects the first column of every row as text.
-int Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
+int queryRows(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &st, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -65,7 +65,7 @@ int Query(sqlite3* db, const char* sql, std::vector<std::string>& rows) {
 }
 
 // Our table is kv(k TEXT PRIMARY KEY, v); anything else under that name is not ours to read.
-bool KvTableHasOurShape(sqlite3* db) {
+bool kvTableHasOurShape(sqlite3* db) {
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA table_info(kv)", -1, &st, nullptr) != SQLITE_OK) return false;
     std::vector<std::string> shape;
@@ -80,7 +80,7 @@ bool KvTableHasOurShape(sqlite3* db) {
     return shape == std::vector<std::string>{"k TEXT 1", "v  0"};
 }
 
-Attempt Load(sqlite3* db, Values& loaded) {
+Attempt load(sqlite3* db, Values& loaded) {
     sqlite3_stmt* st = nullptr;
     int rc = sqlite3_prepare_v2(db, "SELECT k, v FROM kv", -1, &st, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -91,7 +91,7 @@ Attempt Load(sqlite3* db, Values& loaded) {
         case SQLITE_INTEGER: {
             sqlite3_int64 n = sqlite3_column_int64(st, 1);
             if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-                Warn("ignoring key \"" + key + "\": its number does not fit an int");
+                warn("ignoring key \"" + key + "\": its number does not fit an int");
                 continue;
             }
             loaded[key] = static_cast<int>(n);
@@ -110,38 +110,38 @@ Attempt Load(sqlite3* db, Values& loaded) {
             break;
         }
         default:
-            Warn("ignoring key \"" + key + "\": its value is not an int, float or string");
+            warn("ignoring key \"" + key + "\": its value is not an int, float or string");
             break;
         }
     }
     sqlite3_finalize(st);
     if (rc == SQLITE_DONE) return {Outcome::Ok, ""};
     loaded.clear();
-    return Refused(db, rc, "reading the settings");
+    return refusal(db, rc, "reading the settings");
 }
 
 // Everything here only reads: a file that turns out not to be ours is left byte for byte.
-Attempt ReadStore(sqlite3* db, Values& loaded) {
+Attempt readStore(sqlite3* db, Values& loaded) {
     std::vector<std::string> rows;
-    int rc = Query(db, "PRAGMA quick_check", rows);
-    if (rc != SQLITE_OK) return Refused(db, rc, "checking");
+    int rc = queryRows(db, "PRAGMA quick_check", rows);
+    if (rc != SQLITE_OK) return refusal(db, rc, "checking");
     if (rows != std::vector<std::string>{"ok"})
         return {Outcome::Corrupt, "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0])};
 
     rows.clear();
-    if ((rc = Query(db, "SELECT type || ' ' || name FROM sqlite_schema", rows)) != SQLITE_OK)
-        return Refused(db, rc, "reading the schema");
+    if ((rc = queryRows(db, "SELECT type || ' ' || name FROM sqlite_schema", rows)) != SQLITE_OK)
+        return refusal(db, rc, "reading the schema");
     bool hasKv = false;
     for (const auto& r : rows)
         hasKv = hasKv || r == "table kv";
-    if (hasKv && !KvTableHasOurShape(db)) return {Outcome::Corrupt, "the kv table has another shape"};
+    if (hasKv && !kvTableHasOurShape(db)) return {Outcome::Corrupt, "the kv table has another shape"};
     if (!hasKv && !rows.empty()) return {Outcome::Corrupt, "not a settings store (no kv table)"};
-    return hasKv ? Load(db, loaded) : Attempt{Outcome::Ok, ""};
+    return hasKv ? load(db, loaded) : Attempt{Outcome::Ok, ""};
 }
 
-Attempt Connect(const std::string& name, int flags, SettingsFile::Impl& impl) {
+Attempt connect(const std::string& name, int flags, SettingsFile::Impl& impl) {
     int rc = sqlite3_open_v2(name.c_str(), &impl.db, flags, nullptr);
-    if (rc != SQLITE_OK) return Refused(impl.db, rc, "opening");
+    if (rc != SQLITE_OK) return refusal(impl.db, rc, "opening");
     sqlite3_extended_result_codes(impl.db, 1);
     // Rides out another instance's save (a few milliseconds) without stalling our frame loop for long.
     sqlite3_busy_timeout(impl.db, 250);
@@ -151,35 +151,35 @@ Attempt Connect(const std::string& name, int flags, SettingsFile::Impl& impl) {
     return {Outcome::Ok, ""};
 }
 
-Attempt TryOpen(const fs::path& file, SettingsFile::Impl& impl, Values& loaded) {
-    Attempt step = Connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, impl);
+Attempt tryOpen(const fs::path& file, SettingsFile::Impl& impl, Values& loaded) {
+    Attempt step = connect(file.string(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, impl);
     if (step.outcome != Outcome::Ok) return step;
     // sqlite quietly opens a file it may not write for reading only; saves would then fail one by one.
     if (sqlite3_db_readonly(impl.db, "main") == 1) return {Outcome::Failed, "the file is read-only"};
-    if ((step = ReadStore(impl.db, loaded)).outcome != Outcome::Ok) return step;
+    if ((step = readStore(impl.db, loaded)).outcome != Outcome::Ok) return step;
 
     // WAL plus a full sync per commit: a save is on disk when Save returns, and a kill mid-save
     // leaves the previous save intact.
     std::vector<std::string> rows;
-    int rc = Query(impl.db, "PRAGMA journal_mode=WAL", rows);
-    if (rc != SQLITE_OK) return Refused(impl.db, rc, "switching to WAL");
+    int rc = queryRows(impl.db, "PRAGMA journal_mode=WAL", rows);
+    if (rc != SQLITE_OK) return refusal(impl.db, rc, "switching to WAL");
     if (rows != std::vector<std::string>{"wal"}) return {Outcome::Failed, "the file refuses WAL journaling"};
     const char* setup = "PRAGMA synchronous=FULL;"
                         "CREATE TABLE IF NOT EXISTS kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID;";
     if ((rc = sqlite3_exec(impl.db, setup, nullptr, nullptr, nullptr)) != SQLITE_OK)
-        return Refused(impl.db, rc, "creating the table");
+        return refusal(impl.db, rc, "creating the table");
     if ((rc = sqlite3_prepare_v2(impl.db, "INSERT OR REPLACE INTO kv(k, v) VALUES(?1, ?2)", -1, &impl.upsert,
                                  nullptr)) != SQLITE_OK ||
         (rc = sqlite3_prepare_v2(impl.db, "DELETE FROM kv WHERE k = ?1", -1, &impl.remove, nullptr)) !=
             SQLITE_OK)
-        return Refused(impl.db, rc, "preparing statements");
+        return refusal(impl.db, rc, "preparing statements");
     sqlite3_db_config(impl.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     return {Outcome::Ok, ""};
 }
 
 // The file as a sqlite URI with query parameters; the path is percent-encoded but for its
 // unreserved characters, so no '?', '#' or '%' in a folder name can change the meaning.
-std::string FileUri(const fs::path& file, const char* query) {
+std::string fileUri(const fs::path& file, const char* query) {
     static const char* hex = "0123456789ABCDEF";
     std::string uri = "file:";
     for (unsigned char c : fs::absolute(file).lexically_normal().string()) {
@@ -195,11 +195,11 @@ std::string FileUri(const fs::path& file, const char* query) {
 }
 
 // Reads a store opened through `uri` (read-only); nullptr when it cannot be read.
-std::unique_ptr<SettingsFile::Impl> ReadThrough(const std::string& uri, Values& loaded) {
+std::unique_ptr<SettingsFile::Impl> readThrough(const std::string& uri, Values& loaded) {
     auto impl = std::make_unique<SettingsFile::Impl>();
     Values read;
-    Attempt attempt = Connect(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, *impl);
-    if (attempt.outcome == Outcome::Ok) attempt = ReadStore(impl->db, read);
+    Attempt attempt = connect(uri, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, *impl);
+    if (attempt.outcome == Outcome::Ok) attempt = readStore(impl->db, read);
     if (attempt.outcome != Outcome::Ok) return nullptr;
     loaded = std::move(read);
     return impl;
@@ -211,29 +211,29 @@ std::unique_ptr<SettingsFile::Impl> ReadThrough(const std::string& uri, Values& 
 // made (a copy or a restore into a read-only folder), they are read from a private copy. Without a
 // WAL the file is read as immutable, which creates no file beside it. When the WAL's saves cannot
 // be read at all, `unread` says why, and the older state in the file itself is what loads.
-std::unique_ptr<SettingsFile::Impl> OpenReadOnly(const fs::path& file, Values& loaded, std::string& unread) {
+std::unique_ptr<SettingsFile::Impl> openReadOnly(const fs::path& file, Values& loaded, std::string& unread) {
     std::error_code ec;
     const bool walHoldsSaves = fs::file_size(file.string() + "-wal", ec) > 0 && !ec;
-    const std::string plain = FileUri(file, "mode=ro");
-    const std::string immutable = FileUri(file, "mode=ro&immutable=1");
+    const std::string plain = fileUri(file, "mode=ro");
+    const std::string immutable = fileUri(file, "mode=ro&immutable=1");
     if (!walHoldsSaves) {
-        auto impl = ReadThrough(immutable, loaded);
-        return impl ? std::move(impl) : ReadThrough(plain, loaded);
+        auto impl = readThrough(immutable, loaded);
+        return impl ? std::move(impl) : readThrough(plain, loaded);
     }
-    if (auto impl = ReadThrough(plain, loaded)) return impl;
+    if (auto impl = readThrough(plain, loaded)) return impl;
     if (auto copy = PrivateCopy::Make(file, unread)) {
-        if (ReadThrough(FileUri(copy->File(), "mode=ro"), loaded)) {
+        if (readThrough(fileUri(copy->File(), "mode=ro"), loaded)) {
             unread.clear();
             // The copy goes with this scope; saves fail before they would look for a connection.
             return std::make_unique<SettingsFile::Impl>();
         }
         unread = "the copy of the store cannot be read";
     }
-    return ReadThrough(immutable, loaded);
+    return readThrough(immutable, loaded);
 }
 
 // Moves an unreadable store (and its journal files, which belong to it) to "<file>.corrupt-<time>".
-bool SetAside(const fs::path& file, fs::path& aside, std::string& error) {
+bool setAside(const fs::path& file, fs::path& aside, std::string& error) {
     std::string base = file.string() + ".corrupt-" + std::to_string(std::time(nullptr));
     std::error_code ec;
     aside = base;
@@ -257,7 +257,7 @@ bool SetAside(const fs::path& file, fs::path& aside, std::string& error) {
     return true;
 }
 
-void BindValue(sqlite3_stmt* st, const Value& value) {
+void bindValue(sqlite3_stmt* st, const Value& value) {
     if (const int* i = std::get_if<int>(&value)) {
         sqlite3_bind_int(st, 2, *i);
     } else if (const float* f = std::get_if<float>(&value)) {
@@ -298,35 +298,35 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const fs::path& file, Values& l
     loaded.clear();
     std::string error;
     if (!CreatePrivateFolders(file.parent_path(), error)) {
-        Warn("cannot create the folder of " + file.string() + " (" + error +
+        warn("cannot create the folder of " + file.string() + " (" + error +
              "); settings are kept in memory only");
         return nullptr;
     }
     auto impl = std::make_unique<Impl>();
-    Attempt attempt = TryOpen(file, *impl, loaded);
+    Attempt attempt = tryOpen(file, *impl, loaded);
     if (attempt.outcome == Outcome::Corrupt) {
         impl.reset(); // sqlite lets go of the file before we move it
         loaded.clear();
         fs::path aside;
-        if (!SetAside(file, aside, error)) {
-            Warn("settings file " + file.string() + " is unreadable (" + attempt.reason +
+        if (!setAside(file, aside, error)) {
+            warn("settings file " + file.string() + " is unreadable (" + attempt.reason +
                  ") and cannot be moved aside (" + error + "); settings are kept in memory only");
             return nullptr;
         }
-        Warn("settings file " + file.string() + " is unreadable (" + attempt.reason + "); kept it as " +
+        warn("settings file " + file.string() + " is unreadable (" + attempt.reason + "); kept it as " +
              aside.string() + " and started with empty settings");
         impl = std::make_unique<Impl>();
-        attempt = TryOpen(file, *impl, loaded);
+        attempt = tryOpen(file, *impl, loaded);
     }
     if (attempt.outcome == Outcome::Failed && fs::is_regular_file(file)) {
         impl.reset();
         std::string unread;
-        if (auto reader = OpenReadOnly(file, loaded, unread)) {
+        if (auto reader = openReadOnly(file, loaded, unread)) {
             if (unread.empty())
-                Warn("cannot write settings file " + file.string() + " (" + attempt.reason +
+                warn("cannot write settings file " + file.string() + " (" + attempt.reason +
                      "); its settings are read, and saves will fail");
             else
-                Warn("cannot write settings file " + file.string() + " (" + attempt.reason +
+                warn("cannot write settings file " + file.string() + " (" + attempt.reason +
                      ") and cannot read its newest saves, which are in " + file.filename().string() +
                      "-wal (" + unread +
                      "): the settings shown may be older than the last save, and saves will fail");
@@ -336,7 +336,7 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const fs::path& file, Values& l
         }
     }
     if (attempt.outcome != Outcome::Ok) {
-        Warn("cannot open settings file " + file.string() + " (" + attempt.reason +
+        warn("cannot open settings file " + file.string() + " (" + attempt.reason +
              "); settings are kept in memory only");
         return nullptr;
     }
@@ -345,7 +345,7 @@ std::unique_ptr<SettingsFile> SettingsFile::Open(const fs::path& file, Values& l
 
 bool SettingsFile::Write(bool clearAll, const std::set<std::string>& changed, const Values& values) {
     if (ReadOnly()) {
-        Warn("Save failed: the settings file cannot be written (" + readOnlyReason_ + "); " +
+        warn("Save failed: the settings file cannot be written (" + readOnlyReason_ + "); " +
              std::to_string(changed.size()) + " changed keys are kept in memory only");
         return false;
     }
@@ -355,7 +355,7 @@ bool SettingsFile::Write(bool clearAll, const std::set<std::string>& changed, co
         sqlite3_reset(impl_->upsert);
         sqlite3_reset(impl_->remove);
         if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        Warn(std::string("Save failed while ") + step + " (" + reason + "); the changes stay unsaved");
+        warn(std::string("Save failed while ") + step + " (" + reason + "); the changes stay unsaved");
         return false;
     };
     if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return fail("starting");
@@ -365,7 +365,7 @@ bool SettingsFile::Write(bool clearAll, const std::set<std::string>& changed, co
         auto it = values.find(key);
         sqlite3_stmt* st = it == values.end() ? impl_->remove : impl_->upsert;
         sqlite3_bind_text64(st, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-        if (it != values.end()) BindValue(st, it->second);
+        if (it != values.end()) bindValue(st, it->second);
         int rc = sqlite3_step(st);
         sqlite3_reset(st);
         sqlite3_clear_bindings(st);

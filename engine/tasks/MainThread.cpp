@@ -29,15 +29,15 @@ struct State {
     long long nextTimerId = 1;
 };
 
-State& S() {
+State& shared() {
     static State state;
     return state;
 }
 
 [[maybe_unused]] const bool STEP = Application::FillFrameStep(FrameStep::Network, &RunNetworkPhase);
 
-void RunDueTimers() {
-    State& s = S();
+void runDueTimers() {
+    State& s = shared();
     const double now = Time::timeAsDouble();
     while (!s.timers.empty() && s.timers.begin()->first.first <= now) {
         auto node = s.timers.extract(s.timers.begin());
@@ -46,11 +46,11 @@ void RunDueTimers() {
     }
 }
 
-bool DrainOnce() {
+bool drainOnce() {
     std::deque<std::function<void()>> batch;
     {
-        std::lock_guard lock(S().queueMutex);
-        batch.swap(S().queue);
+        std::lock_guard lock(shared().queueMutex);
+        batch.swap(shared().queue);
     }
     for (auto& fn : batch)
         fn();
@@ -60,23 +60,23 @@ bool DrainOnce() {
 } // namespace
 
 void Post(std::function<void()> fn) {
-    std::lock_guard lock(S().queueMutex);
-    S().queue.push_back(std::move(fn));
+    std::lock_guard lock(shared().queueMutex);
+    shared().queue.push_back(std::move(fn));
 }
 
 int AddPoller(std::function<void()> poller) {
-    State& s = S();
+    State& s = shared();
     s.pollers.emplace_back(s.nextPollerId, std::move(poller));
     return s.nextPollerId++;
 }
 
 void RemovePoller(int id) {
-    auto& p = S().pollers;
+    auto& p = shared().pollers;
     p.erase(std::remove_if(p.begin(), p.end(), [id](const auto& e) { return e.first == id; }), p.end());
 }
 
 long long StartTimer(double seconds, std::function<void()> fn) {
-    State& s = S();
+    State& s = shared();
     const long long id = s.nextTimerId++;
     const double due = Time::timeAsDouble() + std::max(0.0, seconds);
     s.timers.emplace(std::make_pair(due, id), std::move(fn));
@@ -85,7 +85,7 @@ long long StartTimer(double seconds, std::function<void()> fn) {
 }
 
 void CancelTimer(long long id) {
-    State& s = S();
+    State& s = shared();
     auto it = s.timerDue.find(id);
     if (it == s.timerDue.end()) return;
     s.timers.erase(std::make_pair(it->second, id));
@@ -94,19 +94,19 @@ void CancelTimer(long long id) {
 
 void RunNetworkPhase() {
     // Copy: a poller may add or remove pollers.
-    auto pollers = S().pollers;
+    auto pollers = shared().pollers;
     for (auto& [id, poll] : pollers)
         poll();
-    RunDueTimers();
+    runDueTimers();
     // Continuations queue further continuations (a task completing wakes its awaiter); run
     // them all in this frame, as each one is a step of work that was already due.
-    while (DrainOnce()) {
+    while (drainOnce()) {
     }
 }
 
 int PendingCount() {
-    std::lock_guard lock(S().queueMutex);
-    return static_cast<int>(S().queue.size() + S().timers.size());
+    std::lock_guard lock(shared().queueMutex);
+    return static_cast<int>(shared().queue.size() + shared().timers.size());
 }
 
 } // namespace engine::MainThread

@@ -30,13 +30,18 @@ public:
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1 };
 template <> struct EnumNames<RenderMode> {
-    static constexpr bool defined = true;
-    static constexpr std::pair<RenderMode, const char*> names[] = {
+    static constexpr bool DEFINED = true;
+    static constexpr std::pair<RenderMode, const char*> NAMES[] = {
         {RenderMode::ScreenSpaceOverlay, "ScreenSpaceOverlay"},
         {RenderMode::ScreenSpaceCamera, "ScreenSpaceCamera"}};
 };
 
-class Canvas : public Component {
+// What may lift an element below a root canvas (and everything under it) into a UI layer of its
+// own: a canvas that overrides the sort order, a modal panel and what stays reachable above it
+// (Modal.h). The UI walk, which visits every element each frame, looks closer at these alone.
+class UiLayerSource : public Component {};
+
+class Canvas : public UiLayerSource {
 public:
     RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     int sortingOrder = 0;

@@ -142,6 +142,8 @@ std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screen) {
             return true;
         });
         out.insert(out.end(), hits.rbegin(), hits.rend());
+        // A modal panel's backdrop covers the screen: nothing beneath it is under the pointer.
+        if (it->backdrop && !hits.empty() && hits.front().gameObject == it->backdrop) break;
     }
     return out;
 }

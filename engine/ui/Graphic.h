@@ -41,8 +41,8 @@ public:
 // corners) at their size and stretches only the edges and the middle (see SlicedImage.h).
 enum class ImageType { Simple = 0, Sliced = 1 };
 template <> struct EnumNames<ImageType> {
-    static constexpr bool defined = true;
-    static constexpr std::pair<ImageType, const char*> names[] = {{ImageType::Simple, "Simple"},
+    static constexpr bool DEFINED = true;
+    static constexpr std::pair<ImageType, const char*> NAMES[] = {{ImageType::Simple, "Simple"},
                                                                   {ImageType::Sliced, "Sliced"}};
 };
 template <> struct FloatArrayField<SpriteBorder> : std::integral_constant<int, 4> {};

@@ -24,8 +24,8 @@ enum class TextAnchor {
     LowerRight
 };
 template <> struct EnumNames<TextAnchor> {
-    static constexpr bool defined = true;
-    static constexpr std::pair<TextAnchor, const char*> names[] = {
+    static constexpr bool DEFINED = true;
+    static constexpr std::pair<TextAnchor, const char*> NAMES[] = {
         {TextAnchor::UpperLeft, "UpperLeft"},       {TextAnchor::UpperCenter, "UpperCenter"},
         {TextAnchor::UpperRight, "UpperRight"},     {TextAnchor::MiddleLeft, "MiddleLeft"},
         {TextAnchor::MiddleCenter, "MiddleCenter"}, {TextAnchor::MiddleRight, "MiddleRight"},
@@ -37,8 +37,8 @@ Vector2 AlignmentFactors(TextAnchor a);
 
 enum class FontStyle { Normal = 0, Bold = 1 };
 template <> struct EnumNames<FontStyle> {
-    static constexpr bool defined = true;
-    static constexpr std::pair<FontStyle, const char*> names[] = {{FontStyle::Normal, "Normal"},
+    static constexpr bool DEFINED = true;
+    static constexpr std::pair<FontStyle, const char*> NAMES[] = {{FontStyle::Normal, "Normal"},
                                                                   {FontStyle::Bold, "Bold"}};
 };
 

@@ -152,15 +152,26 @@ float GridLayoutGroup::PreferredSize(Axis axis) const {
 void GridLayoutGroup::Arrange() {
     auto children = layoutChildren(gameObject());
     int columns = std::max(1, constraintCount);
+    // The space the padded rectangle has beyond the block of cells, shared out by the alignment
+    // (offsets from the left and from the top edge; negative when the cells overflow).
+    Vector2 start{padding.left, padding.top};
+    if (auto* self = gameObject().GetComponent<RectTransform>()) {
+        GridShape shape = gridShape(static_cast<int>(children.size()), constraintCount);
+        Vector2 free =
+            self->rect().size() -
+            Vector2{padding.left + padding.right + gridExtent(shape.columns, cellSize.x, spacing.x),
+                    padding.top + padding.bottom + gridExtent(shape.rows, cellSize.y, spacing.y)};
+        Vector2 align = AlignmentFactors(childAlignment);
+        start += Vector2{free.x * align.x, free.y * (1 - align.y)};
+    }
     for (size_t i = 0; i < children.size(); ++i) {
         RectTransform* rt = children[i];
         int column = static_cast<int>(i) % columns;
         int row = static_cast<int>(i) / columns;
         rt->SetAnchors({0, 1}, {0, 1});
         rt->sizeDelta = cellSize;
-        rt->anchoredPosition = {
-            padding.left + column * (cellSize.x + spacing.x) + rt->pivot.x * cellSize.x,
-            -(padding.top + row * (cellSize.y + spacing.y) + (1 - rt->pivot.y) * cellSize.y)};
+        rt->anchoredPosition = {start.x + column * (cellSize.x + spacing.x) + rt->pivot.x * cellSize.x,
+                                -(start.y + row * (cellSize.y + spacing.y) + (1 - rt->pivot.y) * cellSize.y)};
     }
 }
 

@@ -62,27 +62,30 @@ public:
 };
 
 // A grid of equal cells, a fixed number of columns wide, filled row by row from the upper left.
-// Every child is anchored at the container's upper-left corner and sized to cellSize. Preferred
-// size: padding + columns (rows) × cell + spacing between them; a container with fewer children
-// than columns is as wide as its children.
+// Every child is anchored at the container's upper-left corner and sized to cellSize. The block
+// of cells (as wide as the columns in use, as tall as the rows) sits inside the padded rectangle
+// by childAlignment, so a grid wider than its cells can centre them. Preferred size: padding +
+// columns (rows) × cell + spacing between them; a container with fewer children than columns is
+// as wide as its children.
 class GridLayoutGroup : public Component {
 public:
     RectOffset padding;
     Vector2 cellSize{100, 100};
     Vector2 spacing{0, 0};
     int constraintCount = 1; // columns; below 1 counts as 1
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
 
     void Awake() override;
     float PreferredSize(Axis axis) const;
     void Arrange();
 
-    TESS_FIELDS(GridLayoutGroup, padding, cellSize, spacing, constraintCount)
+    TESS_FIELDS(GridLayoutGroup, padding, cellSize, spacing, constraintCount, childAlignment)
 };
 
 enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 template <> struct EnumNames<FitMode> {
-    static constexpr bool defined = true;
-    static constexpr std::pair<FitMode, const char*> names[] = {{FitMode::Unconstrained, "Unconstrained"},
+    static constexpr bool DEFINED = true;
+    static constexpr std::pair<FitMode, const char*> NAMES[] = {{FitMode::Unconstrained, "Unconstrained"},
                                                                 {FitMode::MinSize, "MinSize"},
                                                                 {FitMode::PreferredSize, "PreferredSize"}};
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace engine {
 TESS_COMPONENT(RectTransform);
@@ -24,9 +25,11 @@ void readRectKey(const Json& j, GameObject& obj, ReadContext& cx) {
     }
     auto* rt = obj.GetOrAddComponent<RectTransform>();
     const auto& fields = FieldsOf<RectTransform>();
+    // Only this function names fields, and only fields RectTransform declares.
     auto field = [&](const char* name) -> const FieldInfo& {
         for (auto& f : fields)
             if (f.name == name) return f;
+        assert(!"readRectKey names a field that RectTransform does not declare");
         return fields.front();
     };
     for (auto it = j.begin(); it != j.end(); ++it) {
@@ -63,7 +66,7 @@ void readRectKey(const Json& j, GameObject& obj, ReadContext& cx) {
     }
 }
 
-[[maybe_unused]] const bool rectKeyRegistered = [] {
+[[maybe_unused]] const bool RECT_KEY_REGISTERED = [] {
     SceneReader::RegisterObjectKey("rect", readRectKey);
     return true;
 }();

@@ -12,13 +12,13 @@ void ScrollRect::Awake() {
     gameObject().GetOrAddComponent<RectTransform>();
 }
 
-RectTransform* ScrollRect::View() const {
+RectTransform* ScrollRect::ViewRect() const {
     if (viewport) return viewport.Get();
     return gameObject().GetComponent<RectTransform>();
 }
 
 bool ScrollRect::Bounds(Rect& contentBounds, Rect& viewBounds) const {
-    RectTransform* view = View();
+    RectTransform* view = ViewRect();
     if (!view || !content) return false;
     viewBounds = view->rect();
     Affine2 toView = view->LocalToWorld().Inverse();
@@ -57,7 +57,7 @@ void ScrollRect::SetNormalized(Axis axis, float value) {
 
 void ScrollRect::MoveBy(Vector2 viewDelta) {
     // A delta in the view's space becomes one in the space of the content's parent.
-    RectTransform* view = View();
+    RectTransform* view = ViewRect();
     const GameObject* parent = content->gameObject().parent();
     Affine2 viewWorld = view->LocalToWorld();
     Affine2 parentWorld = parent ? RectTransform::FrameOf(*parent).world : Affine2{};
@@ -79,7 +79,7 @@ void ScrollRect::SetHorizontalNormalizedPosition(float v) {
 }
 
 void ScrollRect::OnDrag(const PointerEventData& data) {
-    RectTransform* view = View();
+    RectTransform* view = ViewRect();
     if (!view || !content) return;
     Vector2 d = view->LocalToWorld().Inverse().ApplyVector(data.delta);
     MoveBy({horizontal ? d.x : 0, vertical ? d.y : 0});

@@ -17,6 +17,8 @@ public:
     float scrollSensitivity = 30; // canvas units per wheel line
 
     void Awake() override;
+    // The rectangle the content is seen through: the viewport, or this element's own.
+    RectTransform* ViewRect() const;
     float verticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float value);
     float horizontalNormalizedPosition() const;
@@ -28,7 +30,6 @@ public:
     TESS_FIELDS(ScrollRect, content, viewport, horizontal, vertical, scrollSensitivity)
 
 private:
-    RectTransform* View() const;
     // Content and view bounds in the view's local space.
     bool Bounds(Rect& contentBounds, Rect& viewBounds) const;
     float Normalized(Axis axis) const;

@@ -22,7 +22,7 @@ struct AxisSample {
     float at, min, max;
 };
 
-AxisSample SliceSample(float t, float size, float lo, float hi, float source, float srcLo, float srcHi) {
+AxisSample sliceSample(float t, float size, float lo, float hi, float source, float srcLo, float srcHi) {
     float at = MapAxis(t, size, lo, hi, source, srcLo, srcHi);
     float from = 0, to = source;
     if (t < lo)
@@ -38,43 +38,62 @@ AxisSample SliceSample(float t, float size, float lo, float hi, float source, fl
     return s;
 }
 
-// The picture's colour at a point in its pixel space (y down), bilinear between pixel centres
-// within the given ranges. Colours are premultiplied while mixing so that transparent pixels bring
-// no colour into the rounded corners' edge.
-void Sample(const Sprite& s, AxisSample sx, AxisSample sy, uint8_t out[4]) {
-    const int w = s.width(), h = s.height();
-    const auto* px = reinterpret_cast<const uint8_t*>(s.Pixels().data());
-    float fx = std::clamp(std::clamp(sx.at, sx.min, sx.max) - 0.5f, 0.0f, static_cast<float>(w - 1));
-    float fy = std::clamp(std::clamp(sy.at, sy.min, sy.max) - 0.5f, 0.0f, static_cast<float>(h - 1));
-    int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-    int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
-    float ax = fx - static_cast<float>(x0), ay = fy - static_cast<float>(y0);
+// One axis of a sample: the two pixel centres (in the slice's range) the point lies between,
+// and its weight towards the second.
+struct Taps {
+    int i0, i1;
+    float t;
+};
+Taps tapsOf(AxisSample s, int n) {
+    const float f = std::clamp(std::clamp(s.at, s.min, s.max) - 0.5f, 0.0f, static_cast<float>(n - 1));
+    const int i0 = static_cast<int>(f);
+    return {i0, std::min(i0 + 1, n - 1), f - static_cast<float>(i0)};
+}
+
+// The picture's colour at a point (y down), bilinear between the pixels of its taps. Colours are
+// premultiplied while mixing so that transparent pixels bring no colour into the rounded corners'
+// edge. Where every pixel that counts is the same the mix is that pixel, which the arithmetic
+// gives back exactly (its error is far below a rounding step), so the stretched middle and edges
+// of a card skip it.
+uint32_t sample(const Sprite& s, Taps x, Taps y) {
+    const size_t w = static_cast<size_t>(s.width());
+    const uint32_t* px = s.Pixels().data();
+    const size_t at[4] = {static_cast<size_t>(y.i0) * w + static_cast<size_t>(x.i0),
+                          static_cast<size_t>(y.i0) * w + static_cast<size_t>(x.i1),
+                          static_cast<size_t>(y.i1) * w + static_cast<size_t>(x.i0),
+                          static_cast<size_t>(y.i1) * w + static_cast<size_t>(x.i1)};
+    const float weight[4] = {(1 - x.t) * (1 - y.t), x.t * (1 - y.t), (1 - x.t) * y.t, x.t * y.t};
+    bool same = true;
+    int first = -1;
+    for (int i = 0; i < 4; ++i)
+        if (weight[i] > 0) {
+            if (first < 0) first = i;
+            same = same && px[at[i]] == px[at[first]];
+        }
+    if (first < 0) return 0;
+    if (same) return (px[at[first]] >> 24) ? px[at[first]] : 0;
     float acc[4] = {0, 0, 0, 0};
-    auto add = [&](int cx, int cy, float weight) {
-        if (weight <= 0) return;
-        const uint8_t* p =
-            px + (static_cast<size_t>(cy) * static_cast<size_t>(w) + static_cast<size_t>(cx)) * 4;
-        float a = p[3] / 255.0f * weight;
+    for (int i = 0; i < 4; ++i) {
+        if (weight[i] <= 0) continue;
+        const auto* p = reinterpret_cast<const uint8_t*>(px + at[i]);
+        const float a = p[3] / 255.0f * weight[i];
         acc[0] += p[0] * a;
         acc[1] += p[1] * a;
         acc[2] += p[2] * a;
         acc[3] += a;
-    };
-    add(x0, y0, (1 - ax) * (1 - ay));
-    add(x1, y0, ax * (1 - ay));
-    add(x0, y1, (1 - ax) * ay);
-    add(x1, y1, ax * ay);
-    if (acc[3] <= 0) {
-        std::memset(out, 0, 4);
-        return;
     }
+    if (acc[3] <= 0) return 0;
+    uint8_t out[4];
     for (int i = 0; i < 3; ++i)
         out[i] = static_cast<uint8_t>(std::clamp(std::lround(acc[i] / acc[3]), 0L, 255L));
     out[3] = static_cast<uint8_t>(std::clamp(std::lround(acc[3] * 255), 0L, 255L));
+    uint32_t word;
+    std::memcpy(&word, out, 4);
+    return word;
 }
 
 // The target sizes of two borders along one axis: scaled, and shrunk together to fit.
-void Fit(float srcLo, float srcHi, float scale, float size, float& lo, float& hi) {
+void fitBorders(float srcLo, float srcHi, float scale, float size, float& lo, float& hi) {
     lo = std::max(srcLo, 0.0f) * scale;
     hi = std::max(srcHi, 0.0f) * scale;
     if (lo + hi > size && lo + hi > 0) {
@@ -103,21 +122,19 @@ std::vector<uint32_t> Compose(const Sprite& sprite, SpriteBorder border, int w, 
         b.bottom *= k;
     }
     float left, right, top, bottom;
-    Fit(b.left, b.right, cornerScale, fw, left, right);
-    Fit(b.top, b.bottom, cornerScale, fh, top, bottom);
-    std::vector<AxisSample> xs(static_cast<size_t>(w));
+    fitBorders(b.left, b.right, cornerScale, fw, left, right);
+    fitBorders(b.top, b.bottom, cornerScale, fh, top, bottom);
+    std::vector<Taps> xs(static_cast<size_t>(w));
     for (int x = 0; x < w; ++x)
         xs[static_cast<size_t>(x)] =
-            SliceSample(static_cast<float>(x) + 0.5f, fw, left, right, fsw, b.left, b.right);
+            tapsOf(sliceSample(static_cast<float>(x) + 0.5f, fw, left, right, fsw, b.left, b.right), sw);
     std::vector<uint32_t> out(static_cast<size_t>(w) * static_cast<size_t>(h));
     for (int y = 0; y < h; ++y) {
-        AxisSample sy = SliceSample(static_cast<float>(y) + 0.5f, fh, top, bottom, fsh, b.top, b.bottom);
-        for (int x = 0; x < w; ++x) {
-            uint8_t rgba[4];
-            Sample(sprite, xs[static_cast<size_t>(x)], sy, rgba);
-            std::memcpy(&out[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)], rgba,
-                        4);
-        }
+        const Taps ty =
+            tapsOf(sliceSample(static_cast<float>(y) + 0.5f, fh, top, bottom, fsh, b.top, b.bottom), sh);
+        uint32_t* row = &out[static_cast<size_t>(y) * static_cast<size_t>(w)];
+        for (int x = 0; x < w; ++x)
+            row[x] = sample(sprite, xs[static_cast<size_t>(x)], ty);
     }
     return out;
 }

@@ -1,7 +1,9 @@
 #pragma once
-// Draws the root canvases with SDL2's renderer: into the window's renderer, or (headless) with
-// SDL's software renderer on a memory surface that can be read back or saved as PNG. Pictures and
-// label rasters become textures once and are reused until they change.
+// Draws the root canvases: into a window's SDL renderer, or (headless) onto a memory surface that
+// can be read back or saved as PNG. There upright quads are drawn by our own software loops, with
+// SDL's arithmetic, and what lies wholly under opaque quads is left out; turned or mirrored ones go
+// through SDL's software renderer. Pictures are made ready once (as textures, stretched to the
+// size they are drawn at, nine-sliced, label rasters) and reused until they change.
 #include "engine/core/Math.h"
 
 #include <cstdint>
@@ -37,9 +39,9 @@ public:
     bool SavePng(const std::string& path) const;
 
     struct Stats {
-        int draws = 0;    // textured quads drawn in the last frame
-        int textures = 0; // textures alive
-        int uploads = 0;  // textures made in the last frame
+        int draws = 0;    // quads drawn in the last frame (those wholly covered are left out)
+        int textures = 0; // pictures kept ready
+        int uploads = 0;  // pictures made ready in the last frame (textures, stretches, pixel runs)
     };
     const Stats& stats() const { return stats_; }
 

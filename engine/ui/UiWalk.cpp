@@ -4,9 +4,11 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Modal.h"
 #include "engine/ui/RectMask2D.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace engine {
 TESS_COMPONENT(RectMask2D);
@@ -26,10 +28,29 @@ void ScreenCorners(const RectTransform::Frame& f, const Camera* camera, Vector2 
 }
 
 namespace {
-// A nested canvas that draws at its own sort order starts a layer of its own.
-bool startsNestedLayer(const GameObject& obj) {
-    auto* c = obj.GetComponent<Canvas>();
-    return c && c->enabled() && c->overrideSorting && !c->isRootCanvas();
+// How an element below a root canvas starts a layer of its own: a showing modal panel, what
+// stays reachable above it, or a nested canvas that overrides the sort order.
+struct LayerStart {
+    bool starts = false;
+    UiLayerRank rank = UiLayerRank::Ordinary;
+    int sortingOrder = std::numeric_limits<int>::min(); // a canvas's own; the others get theirs later
+    GameObject* backdrop = nullptr;
+};
+
+LayerStart layerStartOf(const GameObject& obj) {
+    LayerStart canvasStart, reachable;
+    for (const auto& c : obj.Components()) {
+        if (!c->IsAlive() || !c->enabled()) continue;
+        auto* component = dynamic_cast<UiLayerSource*>(c.get());
+        if (!component) continue;
+        if (auto* modal = dynamic_cast<Modal*>(component))
+            return {true, UiLayerRank::Modal, std::numeric_limits<int>::min(), modal->Backdrop()};
+        if (dynamic_cast<AlwaysReachable*>(component)) reachable = {true, UiLayerRank::AlwaysReachable};
+        if (auto* canvas = dynamic_cast<Canvas*>(component);
+            canvas && canvas->overrideSorting && !canvas->isRootCanvas())
+            canvasStart = {true, UiLayerRank::Ordinary, canvas->sortingOrder};
+    }
+    return reachable.starts ? reachable : canvasStart;
 }
 
 // The state of obj given the state of its parent element.
@@ -68,14 +89,15 @@ UiNode descend(GameObject* obj, const UiNode& parent, const Camera* camera) {
     return node;
 }
 
-void walk(GameObject* obj, const GameObject* start, const UiNode& parent, const Camera* camera,
-          const std::function<bool(const UiNode&)>& fn) {
-    if (!obj->activeSelf() || !obj->IsAlive()) return;
-    if (obj != start && startsNestedLayer(*obj)) return; // drawn in its own layer
+// `skip` is the layer's backdrop: drawn first, over the whole screen, not in its place.
+void walk(GameObject* obj, const GameObject* start, const GameObject* skip, const UiNode& parent,
+          const Camera* camera, const std::function<bool(const UiNode&)>& fn) {
+    if (!obj->activeSelf() || !obj->IsAlive() || obj == skip) return;
+    if (obj != start && layerStartOf(*obj).starts) return; // drawn in its own layer
     UiNode node = descend(obj, parent, camera);
     if (!fn(node)) return;
     for (size_t i = 0; i < obj->ChildCount(); ++i)
-        walk(obj->GetChild(i), start, node, camera, fn);
+        walk(obj->GetChild(i), start, skip, node, camera, fn);
 }
 
 // The state above a root canvas: groups above the canvas still apply to it.
@@ -96,14 +118,19 @@ UiNode rootState(Canvas& canvas) {
     return root;
 }
 
-// Collects the nested layers below obj; `state` is obj's own state.
+// Collects the nested layers below obj; `state` is obj's own state. A layer inside a modal panel
+// (or inside what stays reachable) ranks with it, so the panel never covers its own popups.
 void collectNested(GameObject* obj, const UiNode& state, Canvas& root, const Camera* camera,
-                   std::vector<UiLayer>& out) {
+                   UiLayerRank within, std::vector<UiLayer>& out) {
     for (size_t i = 0; i < obj->ChildCount(); ++i) {
         GameObject* child = obj->GetChild(i);
         if (!child->activeSelf() || !child->IsAlive()) continue;
-        if (startsNestedLayer(*child)) out.push_back({child->GetComponent<Canvas>(), &root, state, 0});
-        collectNested(child, descend(child, state, camera), root, camera, out);
+        UiLayerRank inner = within;
+        if (LayerStart start = layerStartOf(*child); start.starts) {
+            inner = std::max(within, start.rank);
+            out.push_back({child, &root, state, start.sortingOrder, inner, start.backdrop});
+        }
+        collectNested(child, descend(child, state, camera), root, camera, inner, out);
     }
 }
 
@@ -113,7 +140,7 @@ bool hasNestedLayer(GameObject& obj) {
     obj.VisitTree(
         [&](GameObject* go) {
             if (found) return false;
-            if (go != &obj && startsNestedLayer(*go)) found = true;
+            if (go != &obj && layerStartOf(*go).starts) found = true;
             return !found;
         },
         false);
@@ -125,27 +152,42 @@ std::vector<UiLayer> UiLayers() {
     std::vector<UiLayer> layers;
     for (Canvas* canvas : Canvas::RootCanvases()) {
         UiNode state = rootState(*canvas);
-        layers.push_back({canvas, canvas, state, canvas->sortingOrder});
         GameObject& go = canvas->gameObject();
+        layers.push_back({&go, canvas, state, canvas->sortingOrder});
         if (!hasNestedLayer(go)) continue;
         const Camera* camera = canvas->EventCamera();
         size_t first = layers.size();
-        collectNested(&go, descend(&go, state, camera), *canvas, camera, layers);
+        collectNested(&go, descend(&go, state, camera), *canvas, camera, UiLayerRank::Ordinary, layers);
+        // Modal panels and what stays reachable lie above the canvas's topmost ordinary layer.
+        int top = canvas->sortingOrder;
         for (size_t i = first; i < layers.size(); ++i)
-            layers[i].sortingOrder = layers[i].canvas->sortingOrder;
+            if (layers[i].rank == UiLayerRank::Ordinary) top = std::max(top, layers[i].sortingOrder);
+        for (size_t i = first; i < layers.size(); ++i)
+            if (layers[i].rank != UiLayerRank::Ordinary)
+                layers[i].sortingOrder = std::max(layers[i].sortingOrder, top);
     }
-    std::stable_sort(layers.begin(), layers.end(),
-                     [](const UiLayer& a, const UiLayer& b) { return a.sortingOrder < b.sortingOrder; });
+    std::stable_sort(layers.begin(), layers.end(), [](const UiLayer& a, const UiLayer& b) {
+        return a.sortingOrder != b.sortingOrder ? a.sortingOrder < b.sortingOrder : a.rank < b.rank;
+    });
     return layers;
 }
 
 void WalkLayer(const UiLayer& layer, const std::function<bool(const UiNode&)>& fn) {
-    GameObject* start = &layer.canvas->gameObject();
-    walk(start, start, layer.parent, layer.root->EventCamera(), fn);
+    const Camera* camera = layer.root->EventCamera();
+    if (GameObject* backdrop = layer.backdrop; backdrop && backdrop->activeSelf() && backdrop->IsAlive()) {
+        // The whole screen, under the panel's groups (a fading popup fades its backdrop too) and
+        // under no mask.
+        UiNode node = descend(layer.start, layer.parent, camera);
+        node.object = backdrop;
+        node.frame = layer.root->RootFrame();
+        node.clipped = false;
+        fn(node);
+    }
+    walk(layer.start, layer.start, layer.backdrop, layer.parent, camera, fn);
 }
 
 void WalkCanvas(Canvas& canvas, const std::function<bool(const UiNode&)>& fn) {
-    WalkLayer({&canvas, &canvas, rootState(canvas), canvas.sortingOrder}, fn);
+    WalkLayer({&canvas.gameObject(), &canvas, rootState(canvas), canvas.sortingOrder}, fn);
 }
 
 } // namespace engine

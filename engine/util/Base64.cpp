@@ -7,7 +7,7 @@ namespace engine::Base64 {
 namespace {
 constexpr char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-constexpr std::array<std::int8_t, 256> MakeTable() {
+constexpr std::array<std::int8_t, 256> makeTable() {
     std::array<std::int8_t, 256> t{};
     for (auto& v : t)
         v = -1;
@@ -15,7 +15,7 @@ constexpr std::array<std::int8_t, 256> MakeTable() {
         t[static_cast<unsigned char>(ALPHABET[i])] = static_cast<std::int8_t>(i);
     return t;
 }
-constexpr auto TABLE = MakeTable();
+constexpr auto TABLE = makeTable();
 } // namespace
 
 std::string Encode(std::span<const std::uint8_t> data) {

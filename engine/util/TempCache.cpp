@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path BaseDirectory() {
+fs::path baseDirectory() {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && xdg[0] == '/')
         return fs::path(xdg) / "tessaryn";
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
@@ -21,7 +21,7 @@ fs::path BaseDirectory() {
     return fs::temp_directory_path() / ("tessaryn-" + std::to_string(getuid()));
 }
 
-void MakeDirectory(const fs::path& dir) {
+void makeDirectory(const fs::path& dir) {
     std::error_code ec;
     fs::create_directories(dir.parent_path(), ec);
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
@@ -35,8 +35,8 @@ void MakeDirectory(const fs::path& dir) {
 } // namespace
 
 fs::path Directory() {
-    fs::path dir = BaseDirectory();
-    MakeDirectory(dir);
+    fs::path dir = baseDirectory();
+    makeDirectory(dir);
     return dir;
 }
 

@@ -52,7 +52,7 @@ std::vector<std::string> OneFrame() {
     return StepsRunBy([] { Application::Step(1.0f / 60); });
 }
 
-class FrameOrderTest : public testsupport::GameSceneTest {
+class GameLoopFrameOrderTest : public testsupport::GameSceneTest {
 protected:
     // The first uses of the modules that used to add their step to the frame on first use.
     void UseMicrophone() {
@@ -81,7 +81,7 @@ protected:
     }
 };
 
-TEST_F(FrameOrderTest, EveryStepIsInItsPlaceBeforeAnythingIsUsed) {
+TEST_F(GameLoopFrameOrderTest, EveryStepIsInItsPlaceBeforeAnythingIsUsed) {
     std::vector<std::string> listed;
     for (std::string_view s : Application::FrameSteps())
         listed.emplace_back(s);
@@ -91,26 +91,26 @@ TEST_F(FrameOrderTest, EveryStepIsInItsPlaceBeforeAnythingIsUsed) {
 
 // Each ordering runs in a process of its own under ctest, as each test program did before: the
 // frame must not depend on which module a program happened to use first.
-TEST_F(FrameOrderTest, MicrophoneUsedBeforeAudioSource) {
+TEST_F(GameLoopFrameOrderTest, MicrophoneUsedBeforeAudioSource) {
     UseMicrophone();
     UseAudioSource();
     EXPECT_EQ(OneFrame(), FRAME);
 }
 
-TEST_F(FrameOrderTest, AudioSourceUsedBeforeMicrophone) {
+TEST_F(GameLoopFrameOrderTest, AudioSourceUsedBeforeMicrophone) {
     UseAudioSource();
     UseMicrophone();
     EXPECT_EQ(OneFrame(), FRAME);
 }
 
-TEST_F(FrameOrderTest, LoaderAndPermissionUsedFirst) {
+TEST_F(GameLoopFrameOrderTest, LoaderAndPermissionUsedFirst) {
     UseAudioLoader();
     UsePermission();
     UseAudioSource();
     EXPECT_EQ(OneFrame(), FRAME);
 }
 
-TEST_F(FrameOrderTest, SecondFillOfAStepIsRefused) {
+TEST_F(GameLoopFrameOrderTest, SecondFillOfAStepIsRefused) {
     // Every slot is filled at start-up; filling one again (or any once frames have run) would put
     // a step in a different place in different programs. Misuse: an assertion in debug builds.
 #ifdef NDEBUG
@@ -122,7 +122,7 @@ TEST_F(FrameOrderTest, SecondFillOfAStepIsRefused) {
 }
 
 // The game's loop runs frames through Application::Step alone: its frames are the test's frames.
-TEST_F(FrameOrderTest, GamesLoopRunsTheSameStepsAsATestFrame) {
+TEST_F(GameLoopFrameOrderTest, GamesLoopRunsTheSameStepsAsATestFrame) {
     app::Options options;
     options.headless = true;
     options.frames = 2;

@@ -234,6 +234,14 @@ void CheckLines(const std::vector<DialogueLine>& lines, const std::string& where
         EXPECT_FALSE(Text::IsBlank(lines[i].dialogueText));
         EXPECT_FALSE(Text::IsBlank(lines[i].dialogueTextEn));
         EXPECT_FALSE(Text::IsBlank(lines[i].pinyin));
+        // Answers are the learner's to give: the line offering them is the learner's, mirrored
+        // to face the others as in every level.
+        if (!lines[i].choices.empty()) {
+            EXPECT_EQ(lines[i].speakerName, "我");
+            EXPECT_EQ(lines[i].speakerSprite ? lines[i].speakerSprite->ContentPath() : "",
+                      "sprites/people/learner.png");
+            EXPECT_TRUE(lines[i].flipSpeaker);
+        }
         for (auto& choice : lines[i].choices) {
             EXPECT_FALSE(Text::IsBlank(choice.choiceText));
             EXPECT_FALSE(Text::IsBlank(choice.choiceTextEn));

@@ -6,6 +6,7 @@
 #include "Common/DeepSeekChatManager.h"
 #include "Core/GameManager.h"
 
+#include "tests/support/EditorFields.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDir.h"
 
@@ -39,9 +40,9 @@ TEST_F(MapSceneServicesTest, TheHubCarriesTheCloudServicesWithCredentialsFromThe
     ASSERT_NE(asr, nullptr);
     ASSERT_NE(gm->DeepSeek(), nullptr);
     EXPECT_EQ(gm->DeepSeek(), gm->GetComponent<DeepSeekChatManager>()); // the scene's, not an added one
-    EXPECT_EQ(asr->_appKey, "asr-app");
+    EXPECT_EQ(testsupport::FieldValue(*asr, "_appKey"), "asr-app");
     EXPECT_TRUE(tts->HasCredentials()); // the API key alone is enough
-    EXPECT_EQ(gm->DeepSeek()->_apiKey, "llm-key");
+    EXPECT_EQ(testsupport::FieldValue(*gm->GetComponent<DeepSeekChatManager>(), "_apiKey"), "llm-key");
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The whole game as shipped, played by a new learner with taps at the elements' places and a
-// stepped clock: log in, the map's node and preview, levels 1 to 4 (level 3 by voice through the
-// recogniser and LLM fakes), the review (every entry opened, every sound button pressed) and a
-// second start that finds the map done. Then the same without any credential or microphone:
+// stepped clock: log in, the map's node and preview, levels 1 to 4 (a wrong first check in level
+// 1; level 3 by voice through the recogniser and LLM fakes), the review (every entry opened, every
+// sound button pressed) and a second start that finds the map done. Every feedback shown lies
+// inside its card and clear of its button. Then the same without any credential or microphone:
 // every wait ends by its guard or refusal, level 3 is played by cards, nothing is sent anywhere,
 // and every level is still saved. Each wait is bounded in frames and each run in all, so a stuck
 // flow fails here instead of hanging.
@@ -13,16 +14,20 @@
 #include "Level3/Level3SentenceBuilder.h"
 
 #include "engine/core/Json.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "tests/Scripts/Level1/Level1SceneTest.h"
 #include "tests/Scripts/Level2/DressUpTestScene.h"
 #include "tests/Scripts/LevelSelection/MapTestScene.h"
+#include "tests/support/FeedbackFit.h"
+#include "tests/support/InView.h"
 #include "tests/support/LevelPlay.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/VoiceSceneTest.h"
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <thread>
 
 using namespace engine;
@@ -32,12 +37,14 @@ namespace {
 constexpr const char* NICKNAME = "小华 Hua";
 constexpr const char* NODES = "Canvas/Map/LevelNodes/";
 constexpr const char* L3_BUILDER = "Canvas/RecorderView/Builder";
-// Frames one run of the whole game may take, at 1/64 s: with the services about 3,500 are
-// played (the fakes answer in real time, so a few more may pass); without them about 2,600, on
+// Frames one run of the whole game may take, at 1/64 s: with the services about 5,000 are
+// played (the fakes answer in real time, so a few more may pass); without them about 2,950, on
 // the game clock alone, so a wait that ran to a 20 s speech guard (1,280 frames) instead of
 // ending at its refusal takes the run past its budget.
 constexpr long FRAME_BUDGET_WITH_SERVICES = 6000;
 constexpr long FRAME_BUDGET_WITHOUT = 3500;
+// Pixels a panel keeps free around a level's way home.
+constexpr float HOME_ROOM = 8;
 
 class WholeGameTest : public testsupport::VoiceSceneTest {
 protected:
@@ -66,6 +73,21 @@ protected:
         ASSERT_NE(go, nullptr);
         Tap(CentreOf(*go));
     }
+    // The feedback on show lies inside its card and clear of its OK button.
+    static void ExpectFeedbackFits(const std::string& path) {
+        auto* feedback = Get<FeedbackPanel>(path);
+        ASSERT_NE(feedback, nullptr) << path;
+        EXPECT_TRUE(testsupport::FeedbackFits(*feedback)) << path;
+    }
+    // The learner reads the line the answers reply to, whole, with the answers, then picks the
+    // first: a picture of the moment for each level.
+    static void AnswerTheDialogue(int level) {
+        Frames(1, STEP);
+        EXPECT_TRUE(testsupport::AnsweredLineInView(Get<DialoguePanel>("Canvas/Dialogue")))
+            << "level " << level;
+        testsupport::Screenshot("wholegame_level" + std::to_string(level) + "_answers", STEP);
+        TapButton(FirstAnswer());
+    }
 
     // A tap on a word card of the bank that is still free (levels 1 and 3 share the card).
     static void TapFreeCard(const std::vector<WordCardUI*>& cards, const std::string& word) {
@@ -91,17 +113,9 @@ protected:
 
     // ---- the way in ----
 
-    void LogIn(const std::string& typed) {
-        ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
-        Frames(1);
-        if (!typed.empty()) {
-            TapOn("Canvas/Card/NicknameInput");
-            Input::QueueText(typed);
-            Frames(1);
-        }
-        TapOn("Canvas/Card/LogInButton");
-        Frames(1);
-        ASSERT_EQ(ActiveSceneName(), "LevelSelectionScene");
+    // Logs in (typing `typed`, or confirming the field as it stands) as the learner of NICKNAME.
+    void LogInAsTheLearner(const std::string& typed) {
+        ASSERT_NO_FATAL_FAILURE(LogIn(typed));
         ASSERT_NE(GameManager::Instance(), nullptr);
         EXPECT_EQ(GameManager::Instance()->CurrentNickname(), NICKNAME);
     }
@@ -119,9 +133,45 @@ protected:
         const float room = RectTransform::Of(*Find("Canvas/SummaryPanel/Card/Bubble"))->Size().x - 2 * 32;
         EXPECT_LE(line->preferredWidth(), room) << line->text;
     }
+    // Every level's summary has the one look: outside its card (the screen's bottom corners, and
+    // level 2's Reset and Check) the top hit is the summary's own dimming backdrop, the same in
+    // every level; only the level's way home lies above it, with room around it so that it reads
+    // as the level's own button and not as one stuck on the card's corner.
+    void ExpectTheSummaryLook(int level) {
+        GameObject* summary = Find("Canvas/SummaryPanel");
+        ASSERT_NE(summary, nullptr);
+        std::vector<Vector2> outside = {{8, 8}, {1272, 8}};
+        if (level == 2)
+            for (const char* button : {"ResetButton", "CheckButton"})
+                outside.push_back(CentreOf(*Find(dressuptest::PANEL + std::string(button))));
+        for (Vector2 at : outside) {
+            SCOPED_TRACE("level " + std::to_string(level) + " at " + std::to_string(at.x));
+            auto hits = EventSystem::RaycastAll(at);
+            ASSERT_FALSE(hits.empty());
+            GameObject* top = hits[0].gameObject;
+            EXPECT_TRUE(top == summary || top->IsChildOf(summary)) << top->Path();
+            const Color dim = hits[0].graphic->color;
+            EXPECT_GE(dim.a, 0.3f) << "it dims what lies under it";
+            if (!summaryDim_) summaryDim_ = dim;
+            EXPECT_EQ(dim, *summaryDim_) << "the look of level 1's summary";
+        }
+        const char* wayHome[] = {"Canvas/BackButton", "Canvas/BackButton", "Canvas/TopOrnament/HomeButton",
+                                 "Canvas/HomeButton"};
+        GameObject* home = Find(wayHome[level - 1]);
+        ASSERT_NE(home, nullptr);
+        auto hits = EventSystem::RaycastAll(CentreOf(*home));
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits[0].gameObject, home) << "level " << level << ": " << hits[0].gameObject->Path();
+        GameObject* card = Find(level == 1 ? "Canvas/SummaryPanel/Panel" : "Canvas/SummaryPanel/Card");
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(
+            testsupport::DrawnClearOf(*card, testsupport::ScreenRectOf(*RectTransform::Of(*home)), HOME_ROOM))
+            << "level " << level;
+    }
     // Go-next of a level's summary, tapped twice: the level saved and the next scene loaded.
     void GoNext(const std::string& button, int level, const std::string& next) {
         ASSERT_TRUE(Until([&] { return Shown(button); }, 10)) << button;
+        ExpectTheSummaryLook(level);
         if (level >= 2) ExpectSpeakerLineFits();
         TapOn(button);
         TapOn(button);
@@ -129,6 +179,8 @@ protected:
         ASSERT_TRUE(StepUntilScene(next)) << "after level " << level;
         Frames(40); // the fade in
     }
+
+    std::optional<Color> summaryDim_; // the first summary's, for the ones after it
 
     // ---- level 1: the guide, then each step's right sentence by cards ----
 
@@ -142,6 +194,16 @@ protected:
         TapOn(hint);
         Wait(HighlightGuide::DISMISS_FADE + 0.05f);
         TapOn(hint); // closes the hint panel the first tap opened
+        // A first try in the wrong order: the owl's check, the feedback, OK and redo.
+        for (const std::string& word : {"穿", "她", "红色", "的", "裙子"})
+            TapFreeCard(builder->Cards(), word);
+        TapButton(&builder->VerifyButton()->gameObject());
+        const std::string feedback = std::string(BUILDER) + "/FeedbackPanel";
+        ASSERT_TRUE(Until([&] { return Shown(feedback); }, 10));
+        ExpectFeedbackFits(feedback);
+        TapOn(feedback + "/Card/ConfirmButton");
+        ASSERT_TRUE(Until([&] { return !Shown(feedback); }, 2));
+        TapOn(std::string(BUILDER) + "/RedoButton");
         for (size_t step = 0; step < RIGHT.size(); ++step) {
             SCOPED_TRACE("level 1 step " + std::to_string(step));
             for (const std::string& word : RIGHT[step])
@@ -184,7 +246,7 @@ protected:
         // Every line waits for its speech (or its refusal); the learner's line for an answer.
         ASSERT_TRUE(Until([&] { return FirstAnswer() != nullptr; }, 30));
         Frames(2, STEP);
-        TapButton(FirstAnswer());
+        AnswerTheDialogue(2);
         ASSERT_TRUE(Until([&] { return Shown(panel.substr(0, panel.size() - 1)); }, 40));
         TapOn(panel + "TabHair");
         Pick("hair", "long", 0, "black");
@@ -203,7 +265,7 @@ protected:
         const std::string builderPath = L3_BUILDER;
         TapOn("Canvas/Street/People/XuYeye");
         ASSERT_TRUE(Until([&] { return FirstAnswer() != nullptr; }, 30));
-        TapButton(FirstAnswer());
+        AnswerTheDialogue(3);
         ASSERT_TRUE(Until([&] { return Shown("Canvas/RecorderView"); }, 30));
         Level3SentenceBuilder* builder = Builder3();
         ASSERT_NE(builder, nullptr);
@@ -215,12 +277,16 @@ protected:
             ASSERT_TRUE(RecordFor(8000)); // half a second of speech into the disk microphone
             TapOn(builderPath + "/Mic");  // stop: recognition, then the LLM's verdict
             ASSERT_TRUE(Until([&] { return Shown(builderPath + "/Feedback"); }, 60));
+            ExpectFeedbackFits(builderPath + "/Feedback");
+            EXPECT_TRUE(testsupport::HiddenUnderCard(*Get<FeedbackPanel>(builderPath + "/Feedback"),
+                                                     *Get<Label>(builderPath + "/RecordText")));
             EXPECT_EQ(Get<Label>(builderPath + "/Feedback/Text")->color, Level3SentenceBuilder::PASS_COLOR);
             EXPECT_EQ(llm.RequestCount(), 1);
             TapOn(builderPath + "/Feedback/Ok");
         } else {
             // No capture device: the recogniser refuses at once and says so; the learner goes to cards.
             ASSERT_TRUE(Shown(builderPath + "/Feedback"));
+            ExpectFeedbackFits(builderPath + "/Feedback");
             EXPECT_EQ(Get<Label>(builderPath + "/Feedback/Text")->text,
                       "No microphone detected. Check your device and try again.\n(No microphone detected)");
             EXPECT_FALSE(builder->IsRecording());
@@ -246,7 +312,7 @@ protected:
         ASSERT_TRUE(Shown("Canvas/Square"));
         TapOn("Canvas/Square/People/LinAyi");
         ASSERT_TRUE(Until([&] { return FirstAnswer() != nullptr; }, 30));
-        TapButton(FirstAnswer());
+        AnswerTheDialogue(4);
         ASSERT_TRUE(Until([&] { return Shown("Canvas/SummaryPanel"); }, 30));
         Wait(0.5f);
         testsupport::Screenshot("wholegame_level4_summary", STEP);
@@ -341,7 +407,7 @@ protected:
         ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
         Frames(1);
         EXPECT_EQ(Get<InputField>("Canvas/Card/NicknameInput")->text(), NICKNAME);
-        LogIn("");
+        LogInAsTheLearner("");
         Frames(30);
         ExpectMapAllDone();
         for (int id = 1; id <= 4; ++id)
@@ -355,7 +421,7 @@ protected:
 
     // The whole game from the first scene to the map after the review.
     void PlayTheWholeGame(bool withServices) {
-        LogIn(NICKNAME);
+        LogInAsTheLearner(NICKNAME);
         ASSERT_EQ(MarksOf("Node1"), (maptest::Marks{false, true, true}));
         ASSERT_NO_FATAL_FAILURE(StartFromTheMap("Node1", "Level1Scene"));
         ASSERT_NO_FATAL_FAILURE(PlayLevel1());
@@ -369,17 +435,21 @@ protected:
     }
 };
 
+// A verdict as long as a model writes one: two sentences in English and in Chinese.
+const std::string VERDICT =
+    "Excellent! You described her blue shirt, her short red skirt and her long black hair clearly "
+    "and in the right order.\n太棒了！你清楚地说出了她的蓝色衬衫、红色短裙和又长又黑的头发，顺序也完全正确。";
+
 TEST_F(WholeGameTest, ANewLearnerPlaysEveryLevelAndTheReviewAndFindsItAllKept) {
     const std::string said = "她穿蓝色的衬衫和红色的短裙。她的头发又长又黑。";
     host.Recognition().Script({fakes::AsrReply::Partial("她穿蓝色的衬衫"), fakes::AsrReply::Final(said)});
     llm.Handle([](fakes::FakeHttpExchange& ex) {
         Json reply = {
-            {"choices",
-             Json::array({{{"index", 0},
-                           {"message",
-                            {{"role", "assistant"},
-                             {"content", R"({"passed": true, "feedback": "Perfect!\n完全正确！"})"}}},
-                           {"finish_reason", "stop"}}})}};
+            {"choices", Json::array({{{"index", 0},
+                                      {"message",
+                                       {{"role", "assistant"},
+                                        {"content", Json{{"passed", true}, {"feedback", VERDICT}}.dump()}}},
+                                      {"finish_reason", "stop"}}})}};
         ex.Respond(200, reply.dump(), {{"Content-Type", "application/json"}});
     });
     PlayTheWholeGame(true);

@@ -1,12 +1,17 @@
 #pragma once
 // Fixture for tests that play the game's scenes as a learner would: a fresh engine (EngineTest:
 // the game's content, the null audio device, fresh input, a 1280 x 720 screen), a real settings
-// file in a temporary folder, quiet logs; taps at the centre of elements, and a relaunch that
-// closes the game as the app does and starts a new run on the same store.
+// file in a temporary folder, quiet logs; taps at the centre of elements, the learner's way in
+// through the log-in scene, a relaunch that closes the game as the app does and starts a new run
+// on the same store, and content of the test's own (written afresh, or a copy of the game's with
+// parts rewritten).
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Assets.h"
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/core/Prefab.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Permission.h"
 #include "engine/settings/PlayerPrefs.h"
@@ -17,6 +22,7 @@
 #include "engine/ui/Tween.h"
 #include "engine/ui/UiRenderer.h"
 #include "tests/support/EngineTest.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/TempDir.h"
 
 #include <cstdlib>
@@ -54,6 +60,23 @@ protected:
         auto file = dir.Path() / "content" / path;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << text;
+    }
+    // A copy of the game's content as the test's own folder, for a test that rewrites part of it.
+    void UseContentCopy() {
+        std::filesystem::copy(TESS_CONTENT_DIR, dir.Path() / "content",
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
+        UseOwnContent();
+    }
+    engine::Json ReadCopy(const std::string& path) const {
+        std::ifstream in(dir.Path() / "content" / path);
+        return engine::Json::parse(in);
+    }
+    // Writes a rewritten file into the copy; what was loaded from the old one is forgotten.
+    void WriteCopy(const std::string& path, const engine::Json& j) const {
+        WriteContent(path, j.dump(2));
+        engine::AssetDatabase::ClearCache();
+        engine::Prefab::ClearCache();
     }
 
     // An object by its path from a root of the active scene or of the persistent one.
@@ -97,6 +120,23 @@ protected:
         for (int i = 0; i < maxFrames && ActiveSceneName() != name; ++i)
             Frames(1);
         return ActiveSceneName() == name;
+    }
+
+    // From the first scene of the game to the map's first frame; without `typed` the learner
+    // confirms the nickname that the field shows. With `screenshot`, a picture of the log-in
+    // scene just before the tap on its button.
+    static void LogIn(const std::string& typed = "", const std::string& screenshot = "") {
+        ASSERT_TRUE(engine::SceneManager::LoadSceneNow("LogInScene"));
+        Frames(1);
+        if (!typed.empty()) {
+            TapOn("Canvas/Card/NicknameInput");
+            engine::Input::QueueText(typed);
+            Frames(1);
+        }
+        if (!screenshot.empty()) testsupport::Screenshot(screenshot);
+        TapOn("Canvas/Card/LogInButton");
+        Frames(1);
+        ASSERT_EQ(ActiveSceneName(), "LevelSelectionScene");
     }
 
     TempDir dir;

@@ -4,8 +4,8 @@
 // run: the two speeds come back through the tests' reset list by themselves; this also forgets
 // the clip source, for a test that resets in its middle.
 #include "Common/LocalAudioPlayer.h"
+#include "Common/WordCardUI.h"
 #include "Level1/SentenceBuilder.h"
-#include "Level1/WordCardUI.h"
 
 namespace testsupport {
 

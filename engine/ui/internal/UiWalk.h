@@ -7,6 +7,11 @@
 // everything under it) leaves its parent's layer and is drawn, and hit-tested, at its own
 // sortingOrder among the root canvases, with the frame, groups and clipping its place in the
 // tree gives it. Equal orders keep tree order: a root canvas, then the nested layers under it.
+//
+// A showing Modal (and an AlwaysReachable element) leaves its parent's layer the same way, and
+// is placed above the topmost layer of its root canvas: modal panels first, what stays
+// reachable above them last (Modal.h). A modal layer starts with its backdrop over the whole
+// screen.
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/internal/Affine.h"
 
@@ -28,11 +33,17 @@ struct UiNode {
     Rect clip;
 };
 
+// Where a layer lies among layers of the same sortingOrder: ordinary ones in tree order, then
+// modal panels, then what stays reachable above them.
+enum class UiLayerRank { Ordinary = 0, Modal = 1, AlwaysReachable = 2 };
+
 struct UiLayer {
-    Canvas* canvas; // the root canvas, or the nested canvas that starts the layer
-    Canvas* root;   // the root canvas above it (itself for a root)
-    UiNode parent;  // the state of the element above the layer's canvas
+    GameObject* start; // the root canvas's object, or the element that starts the nested layer
+    Canvas* root;      // the root canvas above it (itself for a root)
+    UiNode parent;     // the state of the element above the layer's start
     int sortingOrder;
+    UiLayerRank rank = UiLayerRank::Ordinary;
+    GameObject* backdrop = nullptr; // a modal layer's backdrop: drawn first, over the whole screen
 };
 
 // Every layer of the active and the persistent scene, in drawing order (lowest first).

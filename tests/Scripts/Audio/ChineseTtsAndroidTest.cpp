@@ -19,14 +19,14 @@ using platformtts::FakeAndroidBridge;
 
 namespace {
 
-class AndroidTtsTest : public testsupport::EngineTest {
+class ChineseTtsAndroidTest : public testsupport::EngineTest {
 protected:
     void StartRun() override { engine::Log::SetConsoleEnabled(false); }
     std::shared_ptr<FakeAndroidBridge> bridge = std::make_shared<FakeAndroidBridge>();
     LogCapture log;
 };
 
-TEST_F(AndroidTtsTest, CreationFailureLogsOnceAndLeavesAnInertEngine) {
+TEST_F(ChineseTtsAndroidTest, CreationFailureLogsOnceAndLeavesAnInertEngine) {
     bridge->failure = "no current activity";
     ChineseTtsAndroid tts(bridge);
     EXPECT_FALSE(tts.HasTtsObject());
@@ -41,7 +41,7 @@ TEST_F(AndroidTtsTest, CreationFailureLogsOnceAndLeavesAnInertEngine) {
     EXPECT_EQ(log.Lines().size(), 1u) << log.All();
 }
 
-TEST_F(AndroidTtsTest, SuccessfulInitSetsChineseAndTheDefaultRate) {
+TEST_F(ChineseTtsAndroidTest, SuccessfulInitSetsChineseAndTheDefaultRate) {
     ChineseTtsAndroid tts(bridge);
     EXPECT_TRUE(tts.HasTtsObject());
     EXPECT_EQ(bridge->created, 1);
@@ -59,7 +59,7 @@ TEST_F(AndroidTtsTest, SuccessfulInitSetsChineseAndTheDefaultRate) {
     EXPECT_TRUE(log.Lines().empty()) << log.All();
 }
 
-TEST_F(AndroidTtsTest, MissingChineseVoiceWarnsAndStillSpeaks) {
+TEST_F(ChineseTtsAndroidTest, MissingChineseVoiceWarnsAndStillSpeaks) {
     for (int result : {engine::AndroidTts::LANG_MISSING_DATA, engine::AndroidTts::LANG_NOT_SUPPORTED}) {
         SCOPED_TRACE(result);
         auto b = std::make_shared<FakeAndroidBridge>();
@@ -78,7 +78,7 @@ TEST_F(AndroidTtsTest, MissingChineseVoiceWarnsAndStillSpeaks) {
     }
 }
 
-TEST_F(AndroidTtsTest, FailedInitLogsTheStatusAndNeverSpeaks) {
+TEST_F(ChineseTtsAndroidTest, FailedInitLogsTheStatusAndNeverSpeaks) {
     ChineseTtsAndroid tts(bridge);
     bridge->DeliverInit(engine::AndroidTts::ERROR);
     EXPECT_FALSE(tts.IsInitialized());
@@ -92,7 +92,7 @@ TEST_F(AndroidTtsTest, FailedInitLogsTheStatusAndNeverSpeaks) {
     EXPECT_TRUE(bridge->tts->Calls().empty());
 }
 
-TEST_F(AndroidTtsTest, RateBeforeInitIsStoredAndAppliedByInitAfterwardsSentAtOnce) {
+TEST_F(ChineseTtsAndroidTest, RateBeforeInitIsStoredAndAppliedByInitAfterwardsSentAtOnce) {
     ChineseTtsAndroid tts(bridge);
     EXPECT_FLOAT_EQ(tts.SpeechRate(), 0.85f);
 
@@ -118,7 +118,7 @@ TEST_F(AndroidTtsTest, RateBeforeInitIsStoredAndAppliedByInitAfterwardsSentAtOnc
     EXPECT_EQ(bridge->tts->Calls().size(), 3u);
 }
 
-TEST_F(AndroidTtsTest, RateSetWhileInitRunsReachesAndroid) {
+TEST_F(ChineseTtsAndroidTest, RateSetWhileInitRunsReachesAndroid) {
     // Whichever way the two threads interleave, either SetRate sees the engine initialised and
     // sends the rate, or onInit reads the new rate; it is never lost between them.
     for (int round = 0; round < 200; ++round) {
@@ -135,14 +135,14 @@ TEST_F(AndroidTtsTest, RateSetWhileInitRunsReachesAndroid) {
     }
 }
 
-TEST_F(AndroidTtsTest, SpeakBeforeInitDoesNothing) {
+TEST_F(ChineseTtsAndroidTest, SpeakBeforeInitDoesNothing) {
     ChineseTtsAndroid tts(bridge);
     tts.Speak("你好", std::nullopt);
     EXPECT_FALSE(tts.IsSpeaking());
     EXPECT_TRUE(bridge->tts->Calls().empty());
 }
 
-TEST_F(AndroidTtsTest, SpeakFlushesTheQueueWithAFreshUtteranceId) {
+TEST_F(ChineseTtsAndroidTest, SpeakFlushesTheQueueWithAFreshUtteranceId) {
     ChineseTtsAndroid tts(bridge);
     bridge->DeliverInit(engine::AndroidTts::SUCCESS);
     bridge->tts->ClearCalls();
@@ -164,7 +164,7 @@ TEST_F(AndroidTtsTest, SpeakFlushesTheQueueWithAFreshUtteranceId) {
     EXPECT_TRUE(tts.IsSpeaking());
 }
 
-TEST_F(AndroidTtsTest, SpeakingFlagIsClearedOnlyByStopOrAFailedSpeak) {
+TEST_F(ChineseTtsAndroidTest, SpeakingFlagIsClearedOnlyByStopOrAFailedSpeak) {
     ChineseTtsAndroid tts(bridge);
     bridge->DeliverInit(engine::AndroidTts::SUCCESS);
 
@@ -188,20 +188,20 @@ TEST_F(AndroidTtsTest, SpeakingFlagIsClearedOnlyByStopOrAFailedSpeak) {
     EXPECT_EQ(log.Lines()[0].text, "[TTS Android] Speak failed: service died");
 }
 
-TEST_F(AndroidTtsTest, StopNeedsOnlyTheObjectNotInit) {
+TEST_F(ChineseTtsAndroidTest, StopNeedsOnlyTheObjectNotInit) {
     ChineseTtsAndroid tts(bridge);
     tts.Stop();
     EXPECT_EQ(bridge->tts->Methods(), (std::vector<std::string>{"stop"}));
 }
 
-TEST_F(AndroidTtsTest, InitArrivingAfterTheEngineIsGoneIsHarmless) {
+TEST_F(ChineseTtsAndroidTest, InitArrivingAfterTheEngineIsGoneIsHarmless) {
     auto tts = std::make_unique<ChineseTtsAndroid>(bridge);
     tts.reset();
     bridge->DeliverInit(engine::AndroidTts::SUCCESS); // the listener's state outlives the engine
     EXPECT_EQ(bridge->tts->Methods(), (std::vector<std::string>{"setLanguage", "setSpeechRate"}));
 }
 
-TEST_F(AndroidTtsTest, InitUsesTheObjectItIsGivenEvenBeforeCreationHasReturned) {
+TEST_F(ChineseTtsAndroidTest, InitUsesTheObjectItIsGivenEvenBeforeCreationHasReturned) {
     // Android may report ready while the creating call is still on its way back; the listener
     // must not depend on the engine having stored the object yet.
     class EagerBridge final : public engine::AndroidBridge {

@@ -18,14 +18,14 @@ using platformtts::FakeProcessLauncher;
 
 namespace {
 
-class WindowsTtsTest : public testsupport::EngineTest {
+class ChineseTtsWindowsTest : public testsupport::EngineTest {
 protected:
     void StartRun() override { engine::Log::SetConsoleEnabled(false); }
     std::shared_ptr<FakeProcessLauncher> launcher = std::make_shared<FakeProcessLauncher>();
     LogCapture log;
 };
 
-TEST(WindowsTtsRate, RoundsHalvesToEvenAndClamps) {
+TEST(ChineseTtsWindowsRateTest, RoundsHalvesToEvenAndClamps) {
     struct Case {
         float speed;
         int rate;
@@ -59,7 +59,7 @@ TEST(WindowsTtsRate, RoundsHalvesToEvenAndClamps) {
         << "rate before any SetRate";
 }
 
-TEST_F(WindowsTtsTest, StartsHiddenPowerShellByAbsolutePathWithTheRateInTheScript) {
+TEST_F(ChineseTtsWindowsTest, StartsHiddenPowerShellByAbsolutePathWithTheRateInTheScript) {
     ChineseTtsWindows tts(launcher);
     tts.SetRate(0.5f);
     tts.Speak("你好", std::string_view("BV001"));
@@ -82,7 +82,7 @@ TEST_F(WindowsTtsTest, StartsHiddenPowerShellByAbsolutePathWithTheRateInTheScrip
     EXPECT_NE(launcher->starts.back().arguments.back().find("$synth.Rate = -1;"), std::string::npos);
 }
 
-TEST_F(WindowsTtsTest, HostileTextTravelsOnlyAsTheEnvironmentValue) {
+TEST_F(ChineseTtsWindowsTest, HostileTextTravelsOnlyAsTheEnvironmentValue) {
     const std::string texts[] = {
         "it's",
         "say \"hi\"",
@@ -111,7 +111,7 @@ TEST_F(WindowsTtsTest, HostileTextTravelsOnlyAsTheEnvironmentValue) {
     EXPECT_EQ(launcher->starts.size(), std::size(texts) + 1);
 }
 
-TEST_F(WindowsTtsTest, EachSpeakKillsTheRunningProcessFirst) {
+TEST_F(ChineseTtsWindowsTest, EachSpeakKillsTheRunningProcessFirst) {
     ChineseTtsWindows tts(launcher);
     tts.Speak("一", std::nullopt);
     EXPECT_TRUE(tts.IsSpeaking());
@@ -127,7 +127,7 @@ TEST_F(WindowsTtsTest, EachSpeakKillsTheRunningProcessFirst) {
     EXPECT_FALSE(launcher->processes[1]->killed) << "an exited process is replaced, not killed";
 }
 
-TEST_F(WindowsTtsTest, EmptyTextStartsNothingAndStopsNothing) {
+TEST_F(ChineseTtsWindowsTest, EmptyTextStartsNothingAndStopsNothing) {
     ChineseTtsWindows tts(launcher);
     tts.Speak("一", std::nullopt);
     tts.Speak("", std::nullopt);
@@ -136,7 +136,7 @@ TEST_F(WindowsTtsTest, EmptyTextStartsNothingAndStopsNothing) {
     EXPECT_TRUE(tts.IsSpeaking());
 }
 
-TEST_F(WindowsTtsTest, StopKillsARunningProcessAndIgnoresNoneOrExited) {
+TEST_F(ChineseTtsWindowsTest, StopKillsARunningProcessAndIgnoresNoneOrExited) {
     ChineseTtsWindows tts(launcher);
     tts.Stop(); // nothing started yet
     EXPECT_FALSE(tts.IsSpeaking());
@@ -159,7 +159,7 @@ TEST_F(WindowsTtsTest, StopKillsARunningProcessAndIgnoresNoneOrExited) {
     EXPECT_TRUE(log.Lines().empty()) << log.All();
 }
 
-TEST_F(WindowsTtsTest, StartFailureIsLoggedAndReportsNotSpeaking) {
+TEST_F(ChineseTtsWindowsTest, StartFailureIsLoggedAndReportsNotSpeaking) {
     launcher->failure = "file not found";
     ChineseTtsWindows tts(launcher);
     tts.Speak("你好", std::nullopt);
@@ -169,7 +169,7 @@ TEST_F(WindowsTtsTest, StartFailureIsLoggedAndReportsNotSpeaking) {
     EXPECT_EQ(log.Lines()[0].text, "[TTS Windows] Speak failed: file not found");
 }
 
-TEST_F(WindowsTtsTest, OnLinuxThePlatformLauncherFindsNoPowerShell) {
+TEST_F(ChineseTtsWindowsTest, OnLinuxThePlatformLauncherFindsNoPowerShell) {
     ChineseTtsWindows tts(engine::ProcessLauncher::Platform());
     tts.Speak("你好", std::nullopt);
     EXPECT_FALSE(tts.IsSpeaking());

@@ -44,7 +44,7 @@ std::vector<std::string> LogOf(const VoiceTestUI* screen) {
 
 // ---- the speech half ----
 
-class VoiceTtsTest : public ttstest::TtsTest {
+class VoiceTestUISpeechTest : public ttstest::TtsTest {
 protected:
     void Load() {
         screen = LoadScreen();
@@ -63,7 +63,7 @@ protected:
     AudioSource* speechSource = nullptr;
 };
 
-TEST_F(VoiceTtsTest, StartsReadyAndWithoutAMicrophoneSaysSoWithoutAsking) {
+TEST_F(VoiceTestUISpeechTest, StartsReadyAndWithoutAMicrophoneSaysSoWithoutAsking) {
     Load(); // the dummy audio driver lists no microphone; the permission is granted
     EXPECT_EQ(LabelText(TTS_STATUS), "就绪");
     EXPECT_TRUE(Ready());
@@ -77,7 +77,7 @@ TEST_F(VoiceTtsTest, StartsReadyAndWithoutAMicrophoneSaysSoWithoutAsking) {
     EXPECT_EQ(screen->LogText(), "");
 }
 
-TEST_F(VoiceTtsTest, SpeaksTheTrimmedTextAndComesBackWhenPlaybackFinishes) {
+TEST_F(VoiceTestUISpeechTest, SpeaksTheTrimmedTextAndComesBackWhenPlaybackFinishes) {
     server.Handle([this](fakes::FakeHttpExchange& ex) { ttstest::ServeMp3(ex, tone); });
     Load();
     Speak("  你好，世界 \n");
@@ -95,7 +95,7 @@ TEST_F(VoiceTtsTest, SpeaksTheTrimmedTextAndComesBackWhenPlaybackFinishes) {
     EXPECT_EQ(speechSource->clip->samples(), 36000u) << "played on the screen's audio source";
 }
 
-TEST_F(VoiceTtsTest, TheClipLengthIsLoggedWithOneDecimal) {
+TEST_F(VoiceTestUISpeechTest, TheClipLengthIsLoggedWithOneDecimal) {
     Load();
     struct Case {
         size_t samples;
@@ -110,7 +110,7 @@ TEST_F(VoiceTtsTest, TheClipLengthIsLoggedWithOneDecimal) {
     EXPECT_EQ(LogOf(screen).back(), "TTS: 音频就绪, 时长=0.0s");
 }
 
-TEST_F(VoiceTtsTest, EmptyInputOnlyLogs) {
+TEST_F(VoiceTestUISpeechTest, EmptyInputOnlyLogs) {
     Load();
     Speak(" \u3000\t");
     Frames(3);
@@ -120,7 +120,7 @@ TEST_F(VoiceTtsTest, EmptyInputOnlyLogs) {
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
-TEST_F(VoiceTtsTest, TheClientsErrorsShowAsErrorAndFreeTheButtons) {
+TEST_F(VoiceTestUISpeechTest, TheClientsErrorsShowAsErrorAndFreeTheButtons) {
     struct Case {
         const char* name;
         bool credentials;
@@ -149,7 +149,7 @@ TEST_F(VoiceTtsTest, TheClientsErrorsShowAsErrorAndFreeTheButtons) {
     }
 }
 
-TEST_F(VoiceTtsTest, StopEndsSpeechAndAnUnloadableClipWaitsForIt) {
+TEST_F(VoiceTestUISpeechTest, StopEndsSpeechAndAnUnloadableClipWaitsForIt) {
     struct Case {
         const char* name;
         std::vector<std::uint8_t> mp3;
@@ -186,7 +186,7 @@ TEST_F(VoiceTtsTest, StopEndsSpeechAndAnUnloadableClipWaitsForIt) {
     }
 }
 
-TEST_F(VoiceTtsTest, TheLogShowsItsFiftiethLineWholeAndTheCutWithTheNext) {
+TEST_F(VoiceTestUISpeechTest, TheLogShowsItsFiftiethLineWholeAndTheCutWithTheNext) {
     Load();
     for (int i = 1; i <= 50; ++i)
         Speak("");
@@ -202,7 +202,7 @@ TEST_F(VoiceTtsTest, TheLogShowsItsFiftiethLineWholeAndTheCutWithTheNext) {
     EXPECT_EQ(shown[30], "TTS: 请输入要合成的文本");
 }
 
-TEST_F(VoiceTtsTest, DestroyingTheScreenRemovesItsHandlersAndLeavesSpeechAlone) {
+TEST_F(VoiceTestUISpeechTest, DestroyingTheScreenRemovesItsHandlersAndLeavesSpeechAlone) {
     server.Handle([this](fakes::FakeHttpExchange& ex) { ttstest::ServeMp3(ex, speech); });
     Load();
     auto* asr = Get<VolcengineAsrManager>("VoiceServices");
@@ -221,7 +221,7 @@ TEST_F(VoiceTtsTest, DestroyingTheScreenRemovesItsHandlersAndLeavesSpeechAlone) 
 
 // ---- the recognition half ----
 
-class VoiceAsrTest : public testsupport::EngineTest {
+class VoiceTestUIRecognitionTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -257,7 +257,7 @@ protected:
     LogCapture log;
 };
 
-TEST_F(VoiceAsrTest, ARecognisedTextShowsAndFillsTheSpeechInput) {
+TEST_F(VoiceTestUIRecognitionTest, ARecognisedTextShowsAndFillsTheSpeechInput) {
     service.Script({AsrReply::Partial("她穿"), AsrReply::Final(" 她穿蓝色的衬衫。 ")});
     auto* screen = LoadScreen();
     EXPECT_EQ(LabelText(ASR_STATUS), "就绪");
@@ -286,7 +286,7 @@ TEST_F(VoiceAsrTest, ARecognisedTextShowsAndFillsTheSpeechInput) {
     Screenshot("VoiceTestScene.recognised");
 }
 
-TEST_F(VoiceAsrTest, RecognitionErrorsShowTheirTypeAndDetail) {
+TEST_F(VoiceTestUIRecognitionTest, RecognitionErrorsShowTheirTypeAndDetail) {
     struct Case {
         const char* name;
         std::vector<AsrReply> script;
@@ -314,7 +314,7 @@ TEST_F(VoiceAsrTest, RecognitionErrorsShowTheirTypeAndDetail) {
     }
 }
 
-TEST_F(VoiceAsrTest, CancelDropsTheRecording) {
+TEST_F(VoiceTestUIRecognitionTest, CancelDropsTheRecording) {
     auto* screen = LoadScreen();
     auto* asr = Get<VolcengineAsrManager>("VoiceServices");
     Press(ASR_START);
@@ -329,7 +329,7 @@ TEST_F(VoiceAsrTest, CancelDropsTheRecording) {
     EXPECT_EQ(LabelText(ASR_STATUS), "已取消");
 }
 
-TEST_F(VoiceAsrTest, AMicrophoneGoneAtStartIsReportedAtOnce) {
+TEST_F(VoiceTestUIRecognitionTest, AMicrophoneGoneAtStartIsReportedAtOnce) {
     auto* screen = LoadScreen();
     audiotest::UseDriver("dummy"); // the microphone is unplugged after the check
     Press(ASR_START);
@@ -340,7 +340,7 @@ TEST_F(VoiceAsrTest, AMicrophoneGoneAtStartIsReportedAtOnce) {
                                                        "ASR 错误 (NoMicDevice): No microphone detected"}));
 }
 
-TEST_F(VoiceAsrTest, WithoutThePermissionItAsksOnceAndStaysUnavailable) {
+TEST_F(VoiceTestUIRecognitionTest, WithoutThePermissionItAsksOnceAndStaysUnavailable) {
     Permission::SetDeniedForTests(Permission::MICROPHONE, true);
     auto* screen = LoadScreen();
     EXPECT_EQ(Permission::RequestCount(Permission::MICROPHONE), 1);

@@ -6,6 +6,7 @@
 #include "tests/fakes/FakeAsrService.h"
 #include "tests/fakes/NetTestEnv.h"
 #include "tests/support/AudioTestEnv.h"
+#include "tests/support/EditorFields.h"
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDir.h"
 
@@ -35,7 +36,7 @@ std::vector<std::string> XApiHeaders(const fakes::FakeAsrService::Seen& seen) {
     return ours;
 }
 
-class AsrTest : public testsupport::EngineTest {
+class VolcengineAsrManagerTest : public testsupport::EngineTest {
 protected:
     // The fake microphone: two seconds of a steady tone.
     void StartRun() override {
@@ -49,8 +50,8 @@ protected:
         EngineTest::SetUp();
         SceneManager::CreateEmptyScene("Map");
         asr_ = GameObject::Create("GameManager")->AddComponent<VolcengineAsrManager>();
-        asr_->_appKey = "app-key";
-        asr_->_accessKey = "access-key";
+        testsupport::SetField(*asr_, "_appKey", "app-key");
+        testsupport::SetField(*asr_, "_accessKey", "access-key");
         asr_->OnResult.Add([this](std::string t) { outcome_.results.push_back(t); });
         asr_->OnError.Add([this](AsrErrorType e, std::string m) { outcome_.errors.emplace_back(e, m); });
     }
@@ -73,7 +74,7 @@ protected:
     Outcome outcome_;
 };
 
-TEST_F(AsrTest, StreamsTheRecordingAndKeepsTheLastNonEmptyTranscript) {
+TEST_F(VolcengineAsrManagerTest, StreamsTheRecordingAndKeepsTheLastNonEmptyTranscript) {
     struct Case {
         const char* name;
         std::vector<AsrReply> script;
@@ -104,7 +105,7 @@ TEST_F(AsrTest, StreamsTheRecordingAndKeepsTheLastNonEmptyTranscript) {
     EXPECT_TRUE(seen.problems.empty()) << seen.problems.front();
 }
 
-TEST_F(AsrTest, SendsTheHandshakeHeadersTheRequestAndCorrectlyFramedChunks) {
+TEST_F(VolcengineAsrManagerTest, SendsTheHandshakeHeadersTheRequestAndCorrectlyFramedChunks) {
     service_.Script({AsrReply::Final("好")});
     RecordAndRecognize();
     auto seen = service_.Observed();
@@ -123,7 +124,7 @@ TEST_F(AsrTest, SendsTheHandshakeHeadersTheRequestAndCorrectlyFramedChunks) {
     EXPECT_EQ(seen.clientCloseCode, 1000);
 }
 
-TEST_F(AsrTest, ApiKeyModeSendsOnlyTheApiKey) {
+TEST_F(VolcengineAsrManagerTest, ApiKeyModeSendsOnlyTheApiKey) {
     struct Case {
         std::string apiKey;
         std::vector<std::string> headers;
@@ -134,7 +135,7 @@ TEST_F(AsrTest, ApiKeyModeSendsOnlyTheApiKey) {
     };
     for (auto& c : cases) {
         outcome_ = {};
-        asr_->_apiKey = c.apiKey;
+        testsupport::SetField(*asr_, "_apiKey", c.apiKey);
         service_.Script({AsrReply::Final("好")});
         RecordAndRecognize();
         auto seen = service_.Observed();
@@ -145,7 +146,7 @@ TEST_F(AsrTest, ApiKeyModeSendsOnlyTheApiKey) {
     }
 }
 
-TEST_F(AsrTest, FailuresAndBlankResults) {
+TEST_F(VolcengineAsrManagerTest, FailuresAndBlankResults) {
     struct Case {
         const char* name;
         std::vector<AsrReply> script;
@@ -172,7 +173,7 @@ TEST_F(AsrTest, FailuresAndBlankResults) {
 
 // An error packet that quotes what the recogniser was sent (the app key is also the request's
 // uid) must not carry any configured credential into the error text.
-TEST_F(AsrTest, AnErrorQuotingTheCredentialsDoesNotPutThemInTheErrorText) {
+TEST_F(VolcengineAsrManagerTest, AnErrorQuotingTheCredentialsDoesNotPutThemInTheErrorText) {
     struct Case {
         const char* name;
         std::string apiKey;
@@ -188,7 +189,7 @@ TEST_F(AsrTest, AnErrorQuotingTheCredentialsDoesNotPutThemInTheErrorText) {
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
         outcome_ = {};
-        asr_->_apiKey = c.apiKey;
+        testsupport::SetField(*asr_, "_apiKey", c.apiKey);
         service_.Script({AsrReply::Err(45000002, "uid app-key with access-key refused, key vk-asr-51d2e0")});
         RecordAndRecognize();
         ASSERT_EQ(outcome_.errors.size(), 1u);
@@ -196,7 +197,7 @@ TEST_F(AsrTest, AnErrorQuotingTheCredentialsDoesNotPutThemInTheErrorText) {
     }
 }
 
-TEST_F(AsrTest, TheReceiveLimitAfterATranscriptGivesThatTranscript) {
+TEST_F(VolcengineAsrManagerTest, TheReceiveLimitAfterATranscriptGivesThatTranscript) {
     service_.Script({AsrReply::Partial("你好"), AsrReply::Silent()});
     asr_->StartRecording();
     ASSERT_TRUE(
@@ -213,7 +214,7 @@ TEST_F(AsrTest, TheReceiveLimitAfterATranscriptGivesThatTranscript) {
     EXPECT_FALSE(asr_->IsProcessing());
 }
 
-TEST_F(AsrTest, NoMicrophoneOrNoPermissionFailsInsideStartRecording) {
+TEST_F(VolcengineAsrManagerTest, NoMicrophoneOrNoPermissionFailsInsideStartRecording) {
     audiotest::UseDriver("dummy");
     asr_->StartRecording();
     ASSERT_EQ(outcome_.errors.size(), 1u);
@@ -229,7 +230,7 @@ TEST_F(AsrTest, NoMicrophoneOrNoPermissionFailsInsideStartRecording) {
     EXPECT_EQ(outcome_.Count(), 2u);
 }
 
-TEST_F(AsrTest, StartRecordingFromAnOnResultHandlerIsIgnored) {
+TEST_F(VolcengineAsrManagerTest, StartRecordingFromAnOnResultHandlerIsIgnored) {
     bool wasRecordingInHandler = true;
     asr_->OnResult.Add([this, &wasRecordingInHandler](std::string) {
         asr_->StartRecording();
@@ -247,7 +248,7 @@ TEST_F(AsrTest, StartRecordingFromAnOnResultHandlerIsIgnored) {
 
 // A handler that throws never leaves the recogniser processing: the throw is logged under the
 // recogniser's tag, the handlers after it still hear the outcome, and the next recording starts.
-TEST_F(AsrTest, AThrowingHandlerNeverLeavesTheRecogniserProcessing) {
+TEST_F(VolcengineAsrManagerTest, AThrowingHandlerNeverLeavesTheRecogniserProcessing) {
     struct Case {
         const char* name;
         std::vector<AsrReply> script;
@@ -269,8 +270,8 @@ TEST_F(AsrTest, AThrowingHandlerNeverLeavesTheRecogniserProcessing) {
         Reset();
         SceneManager::CreateEmptyScene("Map");
         asr_ = GameObject::Create("GameManager")->AddComponent<VolcengineAsrManager>();
-        asr_->_appKey = "app-key";
-        asr_->_accessKey = "access-key";
+        testsupport::SetField(*asr_, "_appKey", "app-key");
+        testsupport::SetField(*asr_, "_accessKey", "access-key");
         if (c.resultThrows)
             asr_->OnResult.Add([](std::string) { throw std::runtime_error("result handler broke"); });
         asr_->OnError.Add([](AsrErrorType, std::string) { throw std::runtime_error("error handler broke"); });
@@ -295,7 +296,7 @@ TEST_F(AsrTest, AThrowingHandlerNeverLeavesTheRecogniserProcessing) {
 }
 
 // Failures raised inside StartRecording and StopRecordingAndRecognize stay in the log.
-TEST_F(AsrTest, AThrowingErrorHandlerOfAnEarlyFailureDoesNotEscape) {
+TEST_F(VolcengineAsrManagerTest, AThrowingErrorHandlerOfAnEarlyFailureDoesNotEscape) {
     asr_->OnError.Add([](AsrErrorType, std::string) { throw std::runtime_error("early handler broke"); });
     LogCapture log;
     audiotest::UseDriver("dummy");
@@ -305,7 +306,7 @@ TEST_F(AsrTest, AThrowingErrorHandlerOfAnEarlyFailureDoesNotEscape) {
         << log.All();
 }
 
-TEST_F(AsrTest, DestroyingTheRecogniserMidRecognitionEndsItSafely) {
+TEST_F(VolcengineAsrManagerTest, DestroyingTheRecogniserMidRecognitionEndsItSafely) {
     service_.Script({AsrReply::Partial("半句"), AsrReply::Silent()});
     asr_->StartRecording();
     ASSERT_TRUE(
@@ -319,7 +320,7 @@ TEST_F(AsrTest, DestroyingTheRecogniserMidRecognitionEndsItSafely) {
     EXPECT_EQ(outcome_.Count(), 1u);
 }
 
-TEST(AsrWav, OneSecondMakesA32044ByteWavAndFiveFrames) {
+TEST(VolcengineAsrManagerWavTest, OneSecondMakesA32044ByteWavAndFiveFrames) {
     auto clip = AudioClip::Create("one second", std::vector<float>(16000, 0.25f), 1, 16000);
     auto wav = VolcengineAsrManager::AudioClipToWav(*clip, 16000);
     ASSERT_EQ(wav.size(), 32044u);
@@ -336,7 +337,7 @@ TEST(AsrWav, OneSecondMakesA32044ByteWavAndFiveFrames) {
     EXPECT_EQ(static_cast<int16_t>(w2[46] | (w2[47] << 8)), -32767);
 }
 
-TEST(AsrRequest, TheRequestJsonIsExactAndTheKeyCannotBreakIt) {
+TEST(VolcengineAsrManagerRequestTest, TheRequestJsonIsExactAndTheKeyCannotBreakIt) {
     EXPECT_EQ(
         VolcengineAsrManager::BuildRequestJson("k1"),
         R"({"user":{"uid":"k1"},"audio":{"format":"pcm","codec":"raw","rate":16000,"bits":16,"channel":1,)"

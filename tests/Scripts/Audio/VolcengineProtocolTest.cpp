@@ -32,7 +32,7 @@ VolcengineServerPacket Parse(const Bytes& b) {
     return VolcengineProtocol::ParseServerPacket(b, 0, static_cast<int32_t>(b.size()));
 }
 
-TEST(VolcengineFrames, HeadersSizesAndGzipPayloads) {
+TEST(VolcengineProtocolFramesTest, HeadersSizesAndGzipPayloads) {
     struct Case {
         Bytes frame;
         Bytes header;
@@ -59,7 +59,7 @@ TEST(VolcengineFrames, HeadersSizesAndGzipPayloads) {
     }
 }
 
-TEST(VolcengineParse, ResponseFlagsSequenceAndPayloads) {
+TEST(VolcengineProtocolParseTest, ResponseFlagsSequenceAndPayloads) {
     struct Case {
         const char* name;
         Bytes packet;
@@ -150,7 +150,7 @@ TEST(VolcengineParse, ResponseFlagsSequenceAndPayloads) {
     }
 }
 
-TEST(VolcengineParse, ErrorPackets) {
+TEST(VolcengineProtocolParseTest, ErrorPackets) {
     struct Case {
         const char* name;
         Bytes packet;
@@ -177,7 +177,7 @@ TEST(VolcengineParse, ErrorPackets) {
     }
 }
 
-TEST(VolcengineParse, WindowsAndBadPayloads) {
+TEST(VolcengineProtocolParseTest, WindowsAndBadPayloads) {
     Bytes inner = Packet(0x93, 0x00, 9, 0, {});
     Bytes buffer = Str("xx");
     buffer.insert(buffer.end(), inner.begin(), inner.end());
@@ -197,7 +197,7 @@ TEST(VolcengineParse, WindowsAndBadPayloads) {
                  VolcengineProtocolError);
 }
 
-TEST(VolcengineTranscript, FindsTheFirstTextAfterResult) {
+TEST(VolcengineProtocolTranscriptTest, FindsTheFirstTextAfterResult) {
     struct Case {
         const char* json;
         const char* transcript;
@@ -234,7 +234,7 @@ Bytes Wav(const std::vector<std::pair<std::string, Bytes>>& chunks,
     return w;
 }
 
-TEST(VolcengineWav, WalksChunksToTheData) {
+TEST(VolcengineProtocolWavTest, WalksChunksToTheData) {
     Bytes pcm{1, 2, 3, 4, 5, 6};
     Bytes canonical = Wav({{"fmt ", Bytes(16, 9)}, {"data", pcm}});
     ASSERT_EQ(canonical.size(), 44u + pcm.size());
@@ -261,7 +261,7 @@ TEST(VolcengineWav, WalksChunksToTheData) {
         EXPECT_EQ(VolcengineProtocol::ExtractPcmFromWav(c.input), c.expected) << c.name;
 }
 
-TEST(VolcengineChunks, CutsPcmIntoDurations) {
+TEST(VolcengineProtocolChunksTest, CutsPcmIntoDurations) {
     struct Case {
         size_t bytes;
         int32_t ms;

@@ -20,7 +20,7 @@ std::string Line(int code, const std::string& message, const std::string& data) 
 const std::string NO_AUDIO = "语音合成未返回音频数据";
 const std::string NOT_ENABLED = "火山语音合成服务未开通，请前往控制台开通「豆包语音合成大模型」后重试";
 
-TEST(VolcengineSse, ParseSseResponseCases) {
+TEST(VolcengineSseTest, ParseSseResponseCases) {
     struct Case {
         const char* name;
         std::string reply;
@@ -72,7 +72,7 @@ TEST(VolcengineSse, ParseSseResponseCases) {
     }
 }
 
-TEST(VolcengineSse, FieldExtraction) {
+TEST(VolcengineSseTest, FieldExtraction) {
     struct IntCase {
         std::string json;
         int value;
@@ -113,7 +113,7 @@ TEST(VolcengineSse, FieldExtraction) {
     }
 }
 
-TEST(VolcengineSse, EscapeJsonReplacesExactlyFiveCharacters) {
+TEST(VolcengineSseTest, EscapeJsonReplacesExactlyFiveCharacters) {
     EXPECT_EQ(VolcengineTtsManager::EscapeJson("a\"b\\c\td\ne\rf"), "a\\\"b\\\\c\\td\\ne\\rf");
     // Other control characters and non-ASCII text pass unchanged.
     EXPECT_EQ(VolcengineTtsManager::EscapeJson("\f\x01你好/"), "\f\x01你好/");

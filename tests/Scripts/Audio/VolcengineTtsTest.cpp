@@ -9,6 +9,8 @@ using namespace ttstest;
 
 namespace {
 
+using VolcengineTtsTest = TtsTest;
+
 const std::string CREDENTIALS_MISSING =
     "缺少火山引擎凭证：请在 Inspector 中配置 AppKey + AccessKey 或 ApiKey";
 
@@ -20,7 +22,7 @@ std::vector<std::string> OurHeaders(const fakes::FakeHttpRequest& r) {
     return names;
 }
 
-TEST_F(TtsTest, SendsTheBodyAndHeadersInBothCredentialModes) {
+TEST_F(VolcengineTtsTest, SendsTheBodyAndHeadersInBothCredentialModes) {
     struct Case {
         const char* name;
         std::string fields;
@@ -77,7 +79,7 @@ TEST_F(TtsTest, SendsTheBodyAndHeadersInBothCredentialModes) {
     }
 }
 
-TEST_F(TtsTest, GivenVoiceAndRateAreSentAsGiven) {
+TEST_F(VolcengineTtsTest, GivenVoiceAndRateAreSentAsGiven) {
     server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
     auto* tts = MakeClient();
     tts->SetSpeechRate(35); // stored unclamped
@@ -88,7 +90,7 @@ TEST_F(TtsTest, GivenVoiceAndRateAreSentAsGiven) {
     EXPECT_NE(body.find("\"speech_rate\":35,"), std::string::npos) << body;
 }
 
-TEST_F(TtsTest, MissingCredentialsSendNothing) {
+TEST_F(VolcengineTtsTest, MissingCredentialsSendNothing) {
     for (const char* fields : {"", R"("_appKey": {"env": "TESSARYN_TTS_APP_ID"})",
                                R"("_accessKey": {"env": "TESSARYN_TTS_ACCESS_KEY"}, "_apiKey": "  ")",
                                R"("_apiKey": {"env": "TESSARYN_TTS_UNSET_NAME"})"}) {
@@ -109,7 +111,7 @@ TEST_F(TtsTest, MissingCredentialsSendNothing) {
 }
 
 // A key pasted with its line break must not become a second header, nor show in the error.
-TEST_F(TtsTest, AKeyWithALineBreakFailsWithoutSendingOrShowingIt) {
+TEST_F(VolcengineTtsTest, AKeyWithALineBreakFailsWithoutSendingOrShowingIt) {
     const std::string key = "vk-broken-4f1c\r\nX-Injected: 1";
     setenv("TESSARYN_TTS_API_KEY", key.c_str(), 1);
     auto* tts = MakeClient();
@@ -125,7 +127,7 @@ TEST_F(TtsTest, AKeyWithALineBreakFailsWithoutSendingOrShowingIt) {
 // A service that quotes the credentials it was sent, in an error status or in an error event of
 // a 200 reply, must not put any of them into the error text that the facade logs and the test
 // screen shows; neither may one that quotes a configured credential it was not sent.
-TEST_F(TtsTest, AServerEchoingTheCredentialsDoesNotPutThemInTheErrorText) {
+TEST_F(VolcengineTtsTest, AServerEchoingTheCredentialsDoesNotPutThemInTheErrorText) {
     const std::string bothModes = R"("_appKey": {"env": "TESSARYN_TTS_APP_ID"},
                                      "_accessKey": {"env": "TESSARYN_TTS_ACCESS_KEY"})";
     struct Case {
@@ -167,7 +169,7 @@ TEST_F(TtsTest, AServerEchoingTheCredentialsDoesNotPutThemInTheErrorText) {
 }
 
 // The kinds of end of one request, each seen through the events, the log and IsSpeaking.
-TEST_F(TtsTest, PlaybackOutcomes) {
+TEST_F(VolcengineTtsTest, PlaybackOutcomes) {
     struct Case {
         const char* name;
         std::string text;
@@ -277,7 +279,7 @@ TEST_F(TtsTest, PlaybackOutcomes) {
     }
 }
 
-TEST_F(TtsTest, AClipOfOnePointFiveSecondsFinishes1700MsAfterItStarted) {
+TEST_F(VolcengineTtsTest, AClipOfOnePointFiveSecondsFinishes1700MsAfterItStarted) {
     server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
     auto* tts = MakeClient();
     tts->Speak("你好", source, "");
@@ -297,7 +299,7 @@ TEST_F(TtsTest, AClipOfOnePointFiveSecondsFinishes1700MsAfterItStarted) {
     EXPECT_TRUE(seen.errors.empty());
 }
 
-TEST_F(TtsTest, TwoSpeaksInARowPlayOnlyTheSecond) {
+TEST_F(VolcengineTtsTest, TwoSpeaksInARowPlayOnlyTheSecond) {
     fakes::Gate firstMayAnswer;
     server.Handle([&](fakes::FakeHttpExchange& ex) {
         if (ex.Request().body.find("第一") != std::string::npos) {
@@ -324,7 +326,7 @@ TEST_F(TtsTest, TwoSpeaksInARowPlayOnlyTheSecond) {
     EXPECT_TRUE(seen.errors.empty());
 }
 
-TEST_F(TtsTest, ANewSpeakEndsAPlayingOneSilentlyButItsClipSoundsUntilTheNewStarts) {
+TEST_F(VolcengineTtsTest, ANewSpeakEndsAPlayingOneSilentlyButItsClipSoundsUntilTheNewStarts) {
     fakes::Gate secondMayAnswer;
     server.Handle([&](fakes::FakeHttpExchange& ex) {
         if (ex.Request().body.find("第二") != std::string::npos) ex.WaitFor(secondMayAnswer);
@@ -347,7 +349,7 @@ TEST_F(TtsTest, ANewSpeakEndsAPlayingOneSilentlyButItsClipSoundsUntilTheNewStart
     EXPECT_TRUE(seen.errors.empty());
 }
 
-TEST_F(TtsTest, RefusedRequestsCancelNothing) {
+TEST_F(VolcengineTtsTest, RefusedRequestsCancelNothing) {
     server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
     auto* tts = MakeClient();
     tts->Speak("你好", source, "");
@@ -359,7 +361,7 @@ TEST_F(TtsTest, RefusedRequestsCancelNothing) {
     EXPECT_EQ(seen.finished, 1);
 }
 
-TEST_F(TtsTest, StopDuringSynthesis) {
+TEST_F(VolcengineTtsTest, StopDuringSynthesis) {
     fakes::Gate mayAnswer;
     ServeToneAfter(mayAnswer);
     auto* tts = MakeClient();
@@ -374,7 +376,7 @@ TEST_F(TtsTest, StopDuringSynthesis) {
     EXPECT_FALSE(source->isPlaying());
 }
 
-TEST_F(TtsTest, StopDuringPlayback) {
+TEST_F(VolcengineTtsTest, StopDuringPlayback) {
     server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
     auto* tts = MakeClient();
     tts->Speak("你好", source, "");
@@ -389,7 +391,7 @@ TEST_F(TtsTest, StopDuringPlayback) {
     EXPECT_EQ(MainThread::PendingCount(), 0); // the finish wait went with the cancel
 }
 
-TEST_F(TtsTest, AHandlerThatThrowsFailsTheRequestButTheClipPlaysOn) {
+TEST_F(VolcengineTtsTest, AHandlerThatThrowsFailsTheRequestButTheClipPlaysOn) {
     server.Handle([this](fakes::FakeHttpExchange& ex) { ServeMp3(ex, tone); });
     auto* tts = MakeClient();
     tts->OnAudioReady.Add([](std::shared_ptr<AudioClip>) { throw std::runtime_error("handler broke"); });
@@ -404,7 +406,7 @@ TEST_F(TtsTest, AHandlerThatThrowsFailsTheRequestButTheClipPlaysOn) {
 // The request's end never waits on a handler returning: with an OnError handler that throws,
 // the client still stops speaking, the handlers after it still hear the error, the throw is
 // logged under the client's tag, and the next Speak plays.
-TEST_F(TtsTest, AThrowingErrorHandlerNeverLeavesTheClientSpeaking) {
+TEST_F(VolcengineTtsTest, AThrowingErrorHandlerNeverLeavesTheClientSpeaking) {
     struct Case {
         const char* name;
         std::function<void(fakes::FakeHttpExchange&)> reply;
@@ -447,7 +449,7 @@ TEST_F(TtsTest, AThrowingErrorHandlerNeverLeavesTheClientSpeaking) {
 }
 
 // A refusal raised inside Speak: the handler's throw stays in the log, not in Speak's caller.
-TEST_F(TtsTest, AThrowingErrorHandlerOfARefusalDoesNotEscapeSpeak) {
+TEST_F(VolcengineTtsTest, AThrowingErrorHandlerOfARefusalDoesNotEscapeSpeak) {
     auto* tts = MakeClient("");
     tts->OnError.Add([](std::string) { throw std::runtime_error("refusal handler broke"); });
     log.Clear();
@@ -460,7 +462,7 @@ TEST_F(TtsTest, AThrowingErrorHandlerOfARefusalDoesNotEscapeSpeak) {
     EXPECT_FALSE(tts->IsSpeaking());
 }
 
-TEST_F(TtsTest, DestroyedClientEndsItsRequestSilently) {
+TEST_F(VolcengineTtsTest, DestroyedClientEndsItsRequestSilently) {
     fakes::Gate mayAnswer;
     ServeToneAfter(mayAnswer);
     auto* tts = MakeClient();

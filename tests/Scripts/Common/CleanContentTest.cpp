@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(CleanContent, TakesTheFirstFencedBlockOrTheWholeTextTrimmed) {
+TEST(CleanContentTest, TakesTheFirstFencedBlockOrTheWholeTextTrimmed) {
     const std::string F = "```";
     struct Case {
         const char* name;
@@ -37,7 +37,7 @@ TEST(CleanContent, TakesTheFirstFencedBlockOrTheWholeTextTrimmed) {
         EXPECT_EQ(DeepSeekChatManager::CleanContent(c.raw), c.expected) << c.name;
 }
 
-TEST(CleanContent, HandlesAHundredThousandCharacterReply) {
+TEST(CleanContentTest, HandlesAHundredThousandCharacterReply) {
     // A regex engine that recurses per character overflows the stack on replies this long.
     const std::string inner = "{\"feedback\":\"" + std::string(100000, 'a') + "\"}";
     EXPECT_EQ(DeepSeekChatManager::CleanContent("```json\n" + inner + "\n```"), inner);

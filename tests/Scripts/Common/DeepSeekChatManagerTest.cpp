@@ -3,7 +3,9 @@
 #include "engine/core/Log.h"
 #include "engine/net/HttpClient.h"
 #include "tests/fakes/FakeHttpsServer.h"
+#include "tests/fakes/Gate.h"
 #include "tests/fakes/NetTestEnv.h"
+#include "tests/support/EditorFields.h"
 #include "tests/support/EngineTest.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +31,7 @@ std::string Reply(const std::string& content, const std::string& created = "1735
            R"("},"finish_reason":"stop"}],"usage":{"prompt_tokens":12,"completion_tokens":7,"total_tokens":19}})";
 }
 
-class DeepSeekChatTest : public testsupport::EngineTest {
+class DeepSeekChatManagerTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -43,7 +45,6 @@ protected:
     void TearDown() override {
         // Secrets never reach a log line, whatever the test did.
         EXPECT_EQ(log.All().find(KEY), std::string::npos) << log.All();
-        HttpClient::ResetLimitsForTests();
         unsetenv("TESSARYN_LLM_API_KEY");
         EngineTest::TearDown();
     }
@@ -56,17 +57,17 @@ protected:
     DeepSeekChatManager* chat = nullptr;
 };
 
-TEST_F(DeepSeekChatTest, SceneDataGivesTheKeyFromTheEnvironmentAndTheDefaults) {
-    EXPECT_EQ(chat->_apiKey, KEY);
-    EXPECT_EQ(chat->_apiUrl, "https://api.deepseek.com/v1/chat/completions");
-    EXPECT_EQ(chat->_model, "deepseek-chat");
-    EXPECT_FLOAT_EQ(chat->_temperature, 0.3f);
-    EXPECT_EQ(chat->_maxTokens, 2048);
+TEST_F(DeepSeekChatManagerTest, SceneDataGivesTheKeyFromTheEnvironmentAndTheDefaults) {
+    EXPECT_EQ(testsupport::FieldValue(*chat, "_apiKey"), KEY);
+    EXPECT_EQ(testsupport::FieldValue(*chat, "_apiUrl"), "https://api.deepseek.com/v1/chat/completions");
+    EXPECT_EQ(testsupport::FieldValue(*chat, "_model"), "deepseek-chat");
+    EXPECT_FLOAT_EQ(testsupport::FieldValue(*chat, "_temperature").get<float>(), 0.3f);
+    EXPECT_EQ(testsupport::FieldValue(*chat, "_maxTokens"), 2048);
     EXPECT_FALSE(chat->IsBusy());
     EXPECT_FALSE(chat->LastError().has_value());
 }
 
-TEST_F(DeepSeekChatTest, SendsTheExactBodyAndHeadersAndReadsTheReply) {
+TEST_F(DeepSeekChatManagerTest, SendsTheExactBodyAndHeadersAndReadsTheReply) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.RespondWith(200, Reply("你好！"), {{"Content-Type", "application/json"}});
@@ -107,14 +108,14 @@ TEST_F(DeepSeekChatTest, SendsTheExactBodyAndHeadersAndReadsTheReply) {
     EXPECT_EQ(r.usage.total_tokens, 19);
 }
 
-TEST_F(DeepSeekChatTest, UsesTheEditorSetModelTemperatureAndTokenLimitAndAnUntrimmedKey) {
+TEST_F(DeepSeekChatManagerTest, UsesTheEditorSetModelTemperatureAndTokenLimitAndAnUntrimmedKey) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.RespondWith(200, Reply("ok"));
-    chat->_model = "deepseek-reasoner";
-    chat->_temperature = 0.7f;
-    chat->_maxTokens = 100;
-    chat->_apiKey = " " + KEY + " ";
+    testsupport::SetField(*chat, "_model", "deepseek-reasoner");
+    testsupport::SetField(*chat, "_temperature", 0.7f);
+    testsupport::SetField(*chat, "_maxTokens", 100);
+    testsupport::SetField(*chat, "_apiKey", " " + KEY + " ");
     Task<DeepSeekResponse> t = chat->ChatAsync("hi");
     Wait(t);
     ASSERT_TRUE(t.IsSucceeded()) << t.Message();
@@ -126,7 +127,7 @@ TEST_F(DeepSeekChatTest, UsesTheEditorSetModelTemperatureAndTokenLimitAndAnUntri
     EXPECT_EQ(req.Header("Authorization"), "Bearer  " + KEY);
 }
 
-TEST_F(DeepSeekChatTest, ABlankSystemPromptSendsOnlyTheUserMessage) {
+TEST_F(DeepSeekChatManagerTest, ABlankSystemPromptSendsOnlyTheUserMessage) {
     for (const std::string prompt : {"", " ", "\t\r\n", "\u3000\u00a0"}) {
         const auto messages = DeepSeekChatManager::BuildMessages(prompt, " 你好 ");
         ASSERT_EQ(messages.size(), 1u);
@@ -144,7 +145,7 @@ TEST_F(DeepSeekChatTest, ABlankSystemPromptSendsOnlyTheUserMessage) {
         R"({"model":"deepseek-chat","messages":[{"role":"user","content":"你好"}],"temperature":0.3,"max_tokens":2048})");
 }
 
-TEST_F(DeepSeekChatTest, ReadsCreatedPastThirtyTwoBits) {
+TEST_F(DeepSeekChatManagerTest, ReadsCreatedPastThirtyTwoBits) {
     for (const std::string created : {"4102444800", "10000000000", "2147483648"}) {
         FakeHttpsServer server;
         fakes::NetTestEnv env({{HOST, server.Port()}});
@@ -157,7 +158,7 @@ TEST_F(DeepSeekChatTest, ReadsCreatedPastThirtyTwoBits) {
     }
 }
 
-TEST_F(DeepSeekChatTest, RefusedCallsFailAtOnceAndTouchNothing) {
+TEST_F(DeepSeekChatManagerTest, RefusedCallsFailAtOnceAndTouchNothing) {
     // A failure beforehand, so "untouched" can be seen.
     {
         FakeHttpsServer server;
@@ -195,7 +196,7 @@ TEST_F(DeepSeekChatTest, RefusedCallsFailAtOnceAndTouchNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        chat->_apiKey = c.key;
+        testsupport::SetField(*chat, "_apiKey", c.key);
         Task<DeepSeekResponse> t = c.call();
         ASSERT_TRUE(t.IsFaulted()); // at once, before any frame
         EXPECT_EQ(t.FailureKindOf(), c.kind);
@@ -208,7 +209,7 @@ TEST_F(DeepSeekChatTest, RefusedCallsFailAtOnceAndTouchNothing) {
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
-TEST_F(DeepSeekChatTest, EveryExchangeFailureSetsLastErrorAndFaultsTheTask) {
+TEST_F(DeepSeekChatManagerTest, EveryExchangeFailureSetsLastErrorAndFaultsTheTask) {
     struct Case {
         const char* name;
         std::function<void(FakeHttpExchange&)> script;
@@ -253,7 +254,7 @@ TEST_F(DeepSeekChatTest, EveryExchangeFailureSetsLastErrorAndFaultsTheTask) {
     EXPECT_EQ(t.Message(), "DeepSeek API error (0): ");
 }
 
-TEST_F(DeepSeekChatTest, ABodyThatIsNotAJsonObjectFaultsWithTheMappersError) {
+TEST_F(DeepSeekChatManagerTest, ABodyThatIsNotAJsonObjectFaultsWithTheMappersError) {
     for (const std::string body : {"<html>gateway</html>", "[1,2]", "{\"choices\":[{\"message\":"}) {
         SCOPED_TRACE(body);
         FakeHttpsServer server;
@@ -269,7 +270,7 @@ TEST_F(DeepSeekChatTest, ABodyThatIsNotAJsonObjectFaultsWithTheMappersError) {
     }
 }
 
-TEST_F(DeepSeekChatTest, AReplyNestedTooDeepFaultsWithTheMappersErrorAndTheNextRequestWorks) {
+TEST_F(DeepSeekChatManagerTest, AReplyNestedTooDeepFaultsWithTheMappersErrorAndTheNextRequestWorks) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     // 200 KB: a value 100,000 deep before the choices.
@@ -290,42 +291,56 @@ TEST_F(DeepSeekChatTest, AReplyNestedTooDeepFaultsWithTheMappersErrorAndTheNextR
     EXPECT_EQ(next.Result().choices.at(0).message.content, "再见");
 }
 
-// The chat client's requests have a total limit of three minutes, not the usual one: a reply
-// slower than a minute still arrives, one that never ends is still cut. Every total limit runs
-// 200 times faster here, so 180 s is 900 ms and the usual 60 s is 300 ms.
-TEST_F(DeepSeekChatTest, ASlowReplyArrivesWithinTheChatLimitAndAHungServerIsCutAtIt) {
-    ASSERT_EQ(DeepSeekChatManager::TOTAL_LIMIT, std::chrono::seconds(180));
-    HttpClient::ScaleTotalLimitsForTests(1.0 / 200);
+// The chat client's requests have a total limit of three minutes of game time, not the HTTP
+// client's usual one: a reply that comes after two minutes still arrives, one that never comes is
+// cut at three, on the stepped clock.
+TEST_F(DeepSeekChatManagerTest, ASlowReplyArrivesWithinTheChatLimitAndAHungServerIsCutAtIt) {
+    fakes::Gate slowReply;
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
-    // 600 ms: two minutes at the scale.
-    server.Handle([](FakeHttpExchange& ex) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    server.Handle([&slowReply](FakeHttpExchange& ex) {
+        ex.WaitFor(slowReply);
         ex.Respond(200, Reply("慢慢来"));
     });
     Task<DeepSeekResponse> slow = chat->ChatAsync("hi");
+    ASSERT_TRUE(fakes::PumpUntil([&] { return server.RequestCount() == 1; }));
+    const double sent = Time::timeAsDouble();
+    while (Time::timeAsDouble() < sent + 120)
+        Application::Step(0.5f);
+    EXPECT_FALSE(slow.IsCompleted()) << "two minutes: longer than the usual limit, within the chat's";
+    EXPECT_TRUE(chat->IsBusy());
+    slowReply.Open();
     Wait(slow);
     ASSERT_TRUE(slow.IsSucceeded()) << slow.Message();
     EXPECT_EQ(slow.Result().choices.at(0).message.content, "慢慢来");
 
-    // The same reply to a request with the usual limits is cut.
-    HttpRequest plain;
-    plain.url = DeepSeekChatManager::DEFAULT_API_URL;
-    Task<HttpResponse> cut = HttpClient::SendAsync(plain);
-    Wait(cut);
-    ASSERT_TRUE(cut.IsSucceeded());
-    EXPECT_EQ(cut.Result().result, HttpResult::ConnectionError);
-    EXPECT_NE(cut.Result().error.find("timed out"), std::string::npos) << cut.Result().error;
-
     server.Handle([](FakeHttpExchange& ex) { ex.Silence(); });
     Task<DeepSeekResponse> hung = chat->ChatAsync("hi");
-    Wait(hung);
-    ASSERT_TRUE(hung.IsFaulted());
+    ASSERT_TRUE(fakes::PumpUntil([&] { return server.RequestCount() == 2; }));
+    const double asked = Time::timeAsDouble();
+    while (Time::timeAsDouble() < asked + 179.5)
+        Application::Step(0.5f);
+    EXPECT_FALSE(hung.IsCompleted()) << "still waiting just before three minutes";
+    while (Time::timeAsDouble() < asked + 180.5)
+        Application::Step(0.5f);
+    ASSERT_TRUE(hung.IsFaulted()) << "cut at three minutes";
+    EXPECT_EQ(hung.Message(), "DeepSeek API error (0): ");
     EXPECT_EQ(chat->LastError(), "DeepSeek API error (0): ");
+    EXPECT_FALSE(chat->IsBusy());
+
+    // Cancelled before the limit, a hung request ends cancelled at it: the limit frees it, and
+    // Cancel still decides how it ends.
+    Task<DeepSeekResponse> dropped = chat->ChatAsync("hi");
+    chat->Cancel();
+    const double cancelled = Time::timeAsDouble();
+    while (Time::timeAsDouble() < cancelled + 180.5 && !dropped.IsCompleted())
+        Application::Step(0.5f);
+    EXPECT_TRUE(dropped.IsCanceled());
+    EXPECT_FALSE(chat->LastError().has_value()) << "a cancellation is no error";
     EXPECT_FALSE(chat->IsBusy());
 }
 
-TEST_F(DeepSeekChatTest, RefusedCertificatesFailWithoutLeakingTheKey) {
+TEST_F(DeepSeekChatManagerTest, RefusedCertificatesFailWithoutLeakingTheKey) {
     for (auto kind : {fakes::CertKind::WrongHost, fakes::CertKind::SelfSigned, fakes::CertKind::Expired}) {
         FakeHttpsServer server(kind);
         fakes::NetTestEnv env({{HOST, server.Port()}});
@@ -338,7 +353,7 @@ TEST_F(DeepSeekChatTest, RefusedCertificatesFailWithoutLeakingTheKey) {
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "certificate"));
 }
 
-TEST_F(DeepSeekChatTest, AServerEchoingTheKeyDoesNotPutItInTheErrorText) {
+TEST_F(DeepSeekChatManagerTest, AServerEchoingTheKeyDoesNotPutItInTheErrorText) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.Handle([](FakeHttpExchange& ex) {
@@ -359,7 +374,7 @@ TEST_F(DeepSeekChatTest, AServerEchoingTheKeyDoesNotPutItInTheErrorText) {
 
 // The scene data's {"env": NAME} form is for our own content; a reply that uses it must not pull
 // the key (or anything else) out of this process's environment into text that is shown.
-TEST_F(DeepSeekChatTest, AReplyNamingAnEnvironmentVariableGetsNothingFromTheEnvironment) {
+TEST_F(DeepSeekChatManagerTest, AReplyNamingAnEnvironmentVariableGetsNothingFromTheEnvironment) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.RespondWith(200, R"({"id":{"env":"TESSARYN_LLM_API_KEY"},"choices":[{"index":0,)"
@@ -375,7 +390,7 @@ TEST_F(DeepSeekChatTest, AReplyNamingAnEnvironmentVariableGetsNothingFromTheEnvi
     ExpectNoKey(simple.Result().value_or(""));
 }
 
-TEST_F(DeepSeekChatTest, ChatSimpleCleansTheReplyAndNeverFails) {
+TEST_F(DeepSeekChatManagerTest, ChatSimpleCleansTheReplyAndNeverFails) {
     FakeHttpsServer server;
     fakes::NetTestEnv env({{HOST, server.Port()}});
     server.RespondWith(200, Reply(R"(```json\n{\"passed\":true}\n```)"));
@@ -391,12 +406,12 @@ TEST_F(DeepSeekChatTest, ChatSimpleCleansTheReplyAndNeverFails) {
 }
 
 // Overlapping requests A and B; the fake holds each reply until the test releases it.
-struct Overlap : DeepSeekChatTest {
+struct DeepSeekChatManagerOverlapTest : DeepSeekChatManagerTest {
     fakes::Gate releaseA, releaseB; // outlive the server, whose threads wait on them
     FakeHttpsServer server;
     std::unique_ptr<fakes::NetTestEnv> env;
     void SetUp() override {
-        DeepSeekChatTest::SetUp();
+        DeepSeekChatManagerTest::SetUp();
         env = std::make_unique<fakes::NetTestEnv>(
             std::vector<std::pair<std::string, int>>{{HOST, server.Port()}});
         server.Handle([this](FakeHttpExchange& ex) {
@@ -408,14 +423,14 @@ struct Overlap : DeepSeekChatTest {
     void TearDown() override {
         releaseA.Open();
         releaseB.Open();
-        DeepSeekChatTest::TearDown();
+        DeepSeekChatManagerTest::TearDown();
     }
     void WaitForRequests(int n) {
         ASSERT_TRUE(fakes::PumpUntil([&] { return server.RequestCount() == n; }));
     }
 };
 
-TEST_F(Overlap, OnlyTheNewestRequestsEndClearsBusy) {
+TEST_F(DeepSeekChatManagerOverlapTest, OnlyTheNewestRequestsEndClearsBusy) {
     Task<DeepSeekResponse> a = chat->ChatAsync("A");
     WaitForRequests(1);
     Task<DeepSeekResponse> b = chat->ChatAsync("B");
@@ -432,7 +447,7 @@ TEST_F(Overlap, OnlyTheNewestRequestsEndClearsBusy) {
     EXPECT_FALSE(chat->IsBusy());
 }
 
-TEST_F(Overlap, CancelAfterBothStartedCancelsOnlyTheNewest) {
+TEST_F(DeepSeekChatManagerOverlapTest, CancelAfterBothStartedCancelsOnlyTheNewest) {
     Task<DeepSeekResponse> a = chat->ChatAsync("A");
     WaitForRequests(1);
     Task<DeepSeekResponse> b = chat->ChatAsync("B");
@@ -451,7 +466,7 @@ TEST_F(Overlap, CancelAfterBothStartedCancelsOnlyTheNewest) {
     EXPECT_FALSE(chat->LastError().has_value());
 }
 
-TEST_F(Overlap, CancelBetweenTheStartsCancelsTheFirstAndBKeepsBusy) {
+TEST_F(DeepSeekChatManagerOverlapTest, CancelBetweenTheStartsCancelsTheFirstAndBKeepsBusy) {
     Task<DeepSeekResponse> a = chat->ChatAsync("A");
     WaitForRequests(1);
     chat->Cancel();
@@ -467,7 +482,7 @@ TEST_F(Overlap, CancelBetweenTheStartsCancelsTheFirstAndBKeepsBusy) {
     EXPECT_FALSE(chat->IsBusy());
 }
 
-TEST_F(Overlap, TheCallersTokenCancelsOnceTheExchangeCompletes) {
+TEST_F(DeepSeekChatManagerOverlapTest, TheCallersTokenCancelsOnceTheExchangeCompletes) {
     CancellationTokenSource caller;
     Task<DeepSeekResponse> a = chat->ChatAsync("A", "", caller.Token());
     WaitForRequests(1);
@@ -482,7 +497,7 @@ TEST_F(Overlap, TheCallersTokenCancelsOnceTheExchangeCompletes) {
     EXPECT_FALSE(chat->LastError().has_value());
 }
 
-TEST_F(Overlap, ARequestOutlivingItsComponentEndsCancelled) {
+TEST_F(DeepSeekChatManagerOverlapTest, ARequestOutlivingItsComponentEndsCancelled) {
     Task<DeepSeekResponse> a = chat->ChatAsync("A");
     WaitForRequests(1);
     GameObject::Destroy(&chat->gameObject());

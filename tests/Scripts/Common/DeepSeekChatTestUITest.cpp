@@ -1,6 +1,6 @@
 // The chat test screen in its own scene file, against a loopback fake of the LLM service over
-// real TLS: sending, the reply in the history, token counts, presets, failures, cancel and the
-// cuts of the history and the log.
+// real TLS: sending, the reply in the history, token counts, presets, failures, cancel, the
+// screen's own limit on a reply that never comes and the cuts of the history and the log.
 #include "Common/DeepSeekChatTestUI.h"
 #include "Common/DeepSeekChatManager.h"
 
@@ -10,6 +10,7 @@
 #include "tests/fakes/FakeHttpsServer.h"
 #include "tests/fakes/Gate.h"
 #include "tests/fakes/NetTestEnv.h"
+#include "tests/support/EditorFields.h"
 #include "tests/support/ScreenTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ std::string Entry(const std::string& role, const std::string& content) {
     return "<color=#4AC0FF><b>[" + role + "]</b></color>\n<color=#E0E0E0>" + content + "</color>\n\n";
 }
 
-class ChatScreenTest : public uitest::UiTest {
+class DeepSeekChatTestUITest : public uitest::UiTest {
 protected:
     void SetUp() override {
         UiTest::SetUp();
@@ -87,8 +88,8 @@ protected:
     DeepSeekChatManager* client = nullptr;
 };
 
-TEST_F(ChatScreenTest, StartsReadyWithTheKeyFromTheEnvironment) {
-    EXPECT_EQ(client->_apiKey, KEY);
+TEST_F(DeepSeekChatTestUITest, StartsReadyWithTheKeyFromTheEnvironment) {
+    EXPECT_EQ(testsupport::FieldValue(*client, "_apiKey"), KEY);
     EXPECT_EQ(LabelText(STATUS), "就绪");
     EXPECT_TRUE(Interactable(SEND));
     EXPECT_FALSE(Interactable(CANCEL));
@@ -97,7 +98,7 @@ TEST_F(ChatScreenTest, StartsReadyWithTheKeyFromTheEnvironment) {
     EXPECT_EQ(LabelText(HISTORY), "");
 }
 
-TEST_F(ChatScreenTest, SendsAndShowsTheCleanedReplyAndTheTokenCounts) {
+TEST_F(DeepSeekChatTestUITest, SendsAndShowsTheCleanedReplyAndTheTokenCounts) {
     holdReplies = true;
     Type(" \u3000 ", "  你好，请介绍一下你自己  ");
     Press(SEND);
@@ -125,7 +126,7 @@ TEST_F(ChatScreenTest, SendsAndShowsTheCleanedReplyAndTheTokenCounts) {
     EXPECT_EQ(LabelText(STATUS), "完成");
 }
 
-TEST_F(ChatScreenTest, RepliesAsTheHistoryShowsThem) {
+TEST_F(DeepSeekChatTestUITest, RepliesAsTheHistoryShowsThem) {
     struct Case {
         const char* name;
         std::string content;
@@ -161,7 +162,7 @@ TEST_F(ChatScreenTest, RepliesAsTheHistoryShowsThem) {
     }
 }
 
-TEST_F(ChatScreenTest, PresetsFillTheSystemPromptAndEmptyTheUserInput) {
+TEST_F(DeepSeekChatTestUITest, PresetsFillTheSystemPromptAndEmptyTheUserInput) {
     const std::string& eval = DeepSeekChatTestUI::EVAL_SYSTEM_PROMPT;
     EXPECT_EQ(Text::Utf16Length(eval), 533u);
     auto lines = Text::Split(eval, '\n');
@@ -203,7 +204,7 @@ TEST_F(ChatScreenTest, PresetsFillTheSystemPromptAndEmptyTheUserInput) {
     Screenshot("ChatTestScene.exchange");
 }
 
-TEST_F(ChatScreenTest, AnEmptyUserTextOnlyLogs) {
+TEST_F(DeepSeekChatTestUITest, AnEmptyUserTextOnlyLogs) {
     Type("系统", " \n\t ");
     Press(SEND);
     Frames(3);
@@ -215,7 +216,7 @@ TEST_F(ChatScreenTest, AnEmptyUserTextOnlyLogs) {
     EXPECT_EQ(server.RequestCount(), 0);
 }
 
-TEST_F(ChatScreenTest, FailuresShowAsErrorEntries) {
+TEST_F(DeepSeekChatTestUITest, FailuresShowAsErrorEntries) {
     struct Case {
         const char* name;
         int status;
@@ -234,7 +235,7 @@ TEST_F(ChatScreenTest, FailuresShowAsErrorEntries) {
         SCOPED_TRACE(c.name);
         replyStatus = c.status;
         replyBody = c.body;
-        client->_apiKey = c.key;
+        testsupport::SetField(*client, "_apiKey", c.key);
         const std::string before = screen->HistoryText();
         Type("", "你好");
         SendAndWait();
@@ -247,7 +248,7 @@ TEST_F(ChatScreenTest, FailuresShowAsErrorEntries) {
     }
 }
 
-TEST_F(ChatScreenTest, CancelShowsCancelledThenBusyUntilTheRequestEndsAsAnError) {
+TEST_F(DeepSeekChatTestUITest, CancelShowsCancelledThenBusyUntilTheRequestEndsAsAnError) {
     holdReplies = true;
     Type("", "很长的问题");
     Press(SEND);
@@ -269,7 +270,37 @@ TEST_F(ChatScreenTest, CancelShowsCancelledThenBusyUntilTheRequestEndsAsAnError)
     EXPECT_FALSE(Interactable(CANCEL));
 }
 
-TEST_F(ChatScreenTest, TheHistoryKeepsItsLast100PiecesAndTheLogItsLast30) {
+TEST_F(DeepSeekChatTestUITest, AReplyThatNeverComesEndsAtTheClientsLimitAndFreesTheScreen) {
+    holdReplies = true;
+    Type("", "没有回答的问题");
+    Press(SEND);
+    const float sent = Time::time();
+    ASSERT_TRUE(fakes::PumpUntil([this] { return server.RequestCount() == 1; }));
+    // The game clock runs on while the server holds the reply: the client's own limit (on the
+    // game clock too) ends the request, well before the screen's wait would give up.
+    const float limit = std::chrono::duration<float>(DeepSeekChatManager::TOTAL_LIMIT).count();
+    static_assert(DeepSeekChatTestUI::REPLY_LIMIT_SECONDS > DeepSeekChatManager::TOTAL_LIMIT.count());
+    while (Time::time() < sent + limit - 1)
+        Frames(1, 0.5f);
+    EXPECT_FALSE(Interactable(SEND)) << "a second before the limit the screen still waits";
+    while (!Interactable(SEND) && Time::time() < sent + limit + 1)
+        Frames(1, 0.5f);
+    ASSERT_TRUE(Interactable(SEND)) << "the screen waits no longer than the client's limit";
+    EXPECT_NEAR(Time::time(), sent + limit, 0.6);
+    EXPECT_FALSE(Interactable(CANCEL));
+    const std::string history = Entry("You", "没有回答的问题") + Entry("Error", "DeepSeek API error (0): ");
+    EXPECT_EQ(screen->HistoryText(), history);
+    EXPECT_EQ(LabelText(STATUS), "错误");
+
+    // The reply that comes after all is nobody's: the history stays as it was.
+    release.Open();
+    ASSERT_TRUE(fakes::PumpUntil([this] { return !client->IsBusy(); }));
+    Frames(2);
+    EXPECT_EQ(screen->HistoryText(), history);
+    EXPECT_TRUE(Interactable(SEND));
+}
+
+TEST_F(DeepSeekChatTestUITest, TheHistoryKeepsItsLast100PiecesAndTheLogItsLast30) {
     // Each exchange adds two entries of three pieces. 34 exchanges make 204 lines: the cut came
     // with the entry that passed 200 pieces, and the rest followed it.
     for (int i = 0; i < 34; ++i) {
@@ -293,7 +324,7 @@ TEST_F(ChatScreenTest, TheHistoryKeepsItsLast100PiecesAndTheLogItsLast30) {
     EXPECT_EQ(lines.back(), "完成, tokens: prompt=31, completion=9");
 }
 
-TEST_F(ChatScreenTest, TheLogShowsItsFiftiethLineWholeAndTheCutWithTheNext) {
+TEST_F(DeepSeekChatTestUITest, TheLogShowsItsFiftiethLineWholeAndTheCutWithTheNext) {
     Type("", "");
     for (int i = 2; i <= 50; ++i)
         Press(SEND); // the ready line is the first
@@ -303,7 +334,7 @@ TEST_F(ChatScreenTest, TheLogShowsItsFiftiethLineWholeAndTheCutWithTheNext) {
     ASSERT_EQ(kept.size(), 30u);
     EXPECT_EQ(kept.back(), "") << "29 lines and one empty line";
     Get<InputField>("Canvas/UserInput")->SetText("x");
-    client->_apiKey = ""; // fails at once, without the network
+    testsupport::SetField(*client, "_apiKey", ""); // fails at once, without the network
     SendAndWait();
     shown = LogLines(LabelText(LOG));
     ASSERT_EQ(shown.size(), 32u);

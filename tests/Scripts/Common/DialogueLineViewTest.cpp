@@ -1,6 +1,8 @@
 // A line view's own buttons on the shipped templates: the speed cycle kept per view and the rate
 // it sends, the translation toggle before and after a pick, and the speak button's text.
 #include "tests/Scripts/Common/DialogueTestScene.h"
+
+#include "Audio/VolcengineTtsManager.h"
 #include "tests/support/Screenshot.h"
 
 using namespace engine;

@@ -4,6 +4,8 @@
 #include "tests/Scripts/Common/DialogueTestScene.h"
 
 #include "engine/ui/Button.h"
+#include "tests/support/InView.h"
+#include "tests/support/ScreenTestSupport.h"
 
 #include <filesystem>
 
@@ -296,6 +298,94 @@ TEST_F(DialoguePanelTest, StopEndsTheWaitsForgetsThePickAndStopsItsSpeechSilentl
     Router()->Speak("别人的话", "");
     panel->Stop();
     EXPECT_TRUE(Router()->IsSpeaking());
+}
+
+// Answers are read with the line they answer: when they show, that line (its speaker's picture,
+// its pinyin row) and the answer row are wholly in view, on whatever panel the scene gives. A
+// panel too short grows, inside its parent, and a new dialogue finds it at its own size again.
+TEST_F(DialoguePanelTest, TheLineAnsweredAndItsAnswersAreWhollyInViewOnAnyPanel) {
+    const std::string longQuestion = "你好！我是小文，我在这条街上住了很多年，每天早上都在公园里散步。"
+                                     "你在找谁？你想找的人穿什么衣服？她的头发是什么样子的？";
+    struct Row {
+        const char* name;
+        const char* scene;
+        Vector2 anchor, pivot, size; // the panel's; size 0: as shipped
+        std::string question;
+        bool grows;
+    };
+    const Row rows[] = {
+        {"level 2's tall panel holds both as it is", "Level2Scene", {}, {}, {}, "你好！", false},
+        {"level 4's short panel at the bottom grows upwards", "Level4Scene", {}, {}, {}, "你好！", true},
+        {"a low panel in the middle grows both ways",
+         "Level2Scene",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {1060, 200},
+         "你好！",
+         true},
+        {"a panel hung from the top grows downwards",
+         "Level2Scene",
+         {0.5f, 1},
+         {0.5f, 1},
+         {1060, 250},
+         "你好！",
+         true},
+        {"a question of many rows", "Level4Scene", {}, {}, {}, longQuestion, true},
+    };
+    ReadContext cx("test");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Reset();
+        picks.clear();
+        DialoguePanel* panel = LoadPanel(false, Json::object(), row.scene);
+        auto* panelRect = RectTransform::Of(*Find("Canvas/Dialogue/Panel"));
+        if (row.size.x > 0) {
+            panelRect->SetAnchors(row.anchor, row.anchor);
+            panelRect->pivot = row.pivot;
+            panelRect->anchoredPosition = {0, 0};
+            panelRect->sizeDelta = row.size;
+        }
+        const Vector2 before = panelRect->Size();
+        DialogueLine question = Plain(row.question);
+        question.speakerSprite = Sprite::LoadContent("sprites/people/xiao_wen.png", cx);
+        panel->StartDialogue(
+            {question, Choices({Answer("好的", "OK", "hǎo de"), Answer("不要", "No", "bú yào")})});
+        ASSERT_GE(StepUntilViews(2, 5), 0);
+        Frames(1, STEP);
+        EXPECT_TRUE(testsupport::AnsweredLineInView(panel));
+        EXPECT_TRUE(testsupport::WhollyInside(testsupport::ScreenRectOf(*panelRect),
+                                              testsupport::ScreenRectOf(*RectTransform::Of(*Find("Canvas")))))
+            << "the panel stays on the screen";
+        EXPECT_EQ(panelRect->Size().y > before.y + 0.5f, row.grows) << panelRect->Size().y;
+        EXPECT_EQ(panelRect->Size().x, before.x);
+        screentest::Screenshot(std::string("dialogue_answers_in_view_") + std::to_string(&row - rows));
+
+        // After the pick the chat goes on at the bottom; a new dialogue has the panel's own size.
+        Tap(CentreOf(testsupport::AnswerButtons(panel).front()->gameObject()));
+        Seconds(0.6);
+        ASSERT_EQ(picks.size(), 1u);
+        panel->StartDialogue({Plain("再见")});
+        EXPECT_EQ(panelRect->Size(), before);
+    }
+}
+
+// More than the screen can hold: the panel fills its parent, and the answers stay in view at
+// the bottom (the question's top rows can be scrolled back to).
+TEST_F(DialoguePanelTest, AQuestionTallerThanTheScreenKeepsTheAnswersInView) {
+    std::string question;
+    for (int i = 0; i < 12; ++i)
+        question += "你好！我是小文，我在这条街上住了很多年，每天早上都在公园里散步。";
+    DialoguePanel* panel = LoadPanel(false, Json::object(), "Level4Scene");
+    panel->StartDialogue({Plain(question), Choices({Answer("好的", "OK", "hǎo de")})});
+    ASSERT_GE(StepUntilViews(2, 5), 0);
+    Frames(1, STEP);
+    const Rect screen = testsupport::ScreenRectOf(*RectTransform::Of(*Find("Canvas")));
+    const Rect grown = testsupport::ScreenRectOf(*RectTransform::Of(*Find("Canvas/Dialogue/Panel")));
+    EXPECT_NEAR(grown.max().y, screen.max().y, 0.5f) << "grown up to the top of the screen";
+    EXPECT_NEAR(grown.y, 10, 0.5f) << "its foot stays where the scene put it";
+    const Rect view = testsupport::ViewportOf(*Get<ScrollRect>("Canvas/Dialogue/Panel/Chat"));
+    for (Button* answer : testsupport::AnswerButtons(panel))
+        EXPECT_TRUE(testsupport::DrawnWhollyInside(answer->gameObject(), view));
 }
 
 TEST_F(DialoguePanelTest, ALineThatCannotBeShownIsLoggedRemovedAndSkipped) {

@@ -1,7 +1,7 @@
 #pragma once
-// The shipped dialogue panel (the one in "Level2Scene", with its line and answer templates) in a
-// scene of its own, with or without the map's game manager and its speech client, and short
-// dialogues written by the tests.
+// A shipped dialogue panel (level 2's unless a test asks for another level's, with its line and
+// answer templates) in a scene of its own, with or without the map's game manager and its speech client, and
+// short dialogues written by the tests.
 #include "Audio/TtsRouter.h"
 #include "Common/DialoguePanel.h"
 #include "Core/GameManager.h"
@@ -47,9 +47,11 @@ class DialogueSceneTest : public testsupport::SpeechSceneTest {
 protected:
     static constexpr const char* CONTENT = "Canvas/Dialogue/Panel/Chat/Content";
 
-    // The shipped panel; `panelFields` are merged into its DialoguePanel component.
-    DialoguePanel* LoadPanel(bool withManager = true, const Json& panelFields = Json::object()) {
-        EXPECT_TRUE(LoadShippedPart("Level2Scene", "Dialogue", withManager, panelFields));
+    // The shipped panel of `scene`; `panelFields` are merged into its DialoguePanel component.
+    DialoguePanel* LoadPanel(bool withManager = true, const Json& panelFields = Json::object(),
+                             const std::string& scene = "Level2Scene") {
+        EXPECT_TRUE(LoadShippedPart(scene, "Dialogue", withManager, panelFields));
+        Find("Canvas/Dialogue")->SetActive(true); // level 4 keeps it hidden until a person is tapped
         auto* panel = Get<DialoguePanel>("Canvas/Dialogue");
         EXPECT_NE(panel, nullptr);
         panel->OnChoice.Add([this](DialogueChoice c, int step) {

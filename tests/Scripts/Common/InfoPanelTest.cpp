@@ -1,5 +1,5 @@
 // The info popup: its fades on the stepped clock, the confirm action, Show and Hide crossing a
-// running fade, and the plain show and hide without a group opacity.
+// running fade, the plain show and hide without a group opacity, and the popup as a modal panel.
 #include "Common/InfoPanel.h"
 
 #include "engine/core/internal/SceneReader.h"
@@ -280,6 +280,26 @@ TEST_F(InfoPanelTest, APopupInactiveInTheSceneOpensOnItsFirstShow) {
     Frames(20);
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(info->activeSelf());
+}
+
+// While the popup shows, a button of the scene that would lie above it in tree order (made after
+// it) takes no tap, even beside the popup; once it has faded out, the button answers again.
+TEST_F(InfoPanelTest, WhileItShowsNothingElseOfTheSceneTakesATap) {
+    Load();
+    GameObject* canvas = SceneManager::ActiveScene()->FindRoot("Canvas");
+    auto* later = MakeImage("Later", canvas, {-500, 300}, {100, 100})->gameObject().AddComponent<Button>();
+    int clicks = 0;
+    later->onClick.AddListener([&] { ++clicks; });
+    const Vector2 beside{140, 660};
+    ShowFully();
+    Tap(beside);
+    EXPECT_EQ(clicks, 0);
+    Tap(CONFIRM);
+    Frames(20);
+    ASSERT_FALSE(info->activeSelf());
+    EXPECT_EQ(actions.size(), 1u) << "its own button took the tap";
+    Tap(beside);
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace

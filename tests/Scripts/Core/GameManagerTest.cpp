@@ -5,6 +5,7 @@
 #include "Audio/SoundManager.h"
 #include "Audio/TtsManager.h"
 #include "Audio/TtsRouter.h"
+#include "Audio/VolcengineAsrManager.h"
 #include "Audio/VolcengineTtsManager.h"
 #include "Common/DeepSeekChatManager.h"
 #include "Core/GameManager.h"
@@ -15,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace engine;
 
@@ -92,6 +94,75 @@ TEST_F(GameManagerTest, MissingServicesAreAddedExceptTheCloudSpeechClient) {
     EXPECT_EQ(gm->CurrentNickname(), "");
     // An added loader made its overlay at once.
     EXPECT_NE(obj.Find("FadeCanvas"), nullptr);
+}
+
+TEST_F(GameManagerTest, TheRecognizerIsTheOneOnItsObjectOrAnActiveDescendantWhenAsked) {
+    struct Case {
+        const char* name;
+        std::string managerObject;         // the JSON of the manager's object after its components
+        std::optional<std::string> holder; // the path below the manager's object ("" for itself)
+    };
+    const std::string asr = R"({"type": "VolcengineAsrManager"})";
+    const Case cases[] = {
+        {"on its own object", R"(, {"type": "VolcengineAsrManager"}])", ""},
+        {"on a child", R"(], "children": [{"name": "Ears", "components": [)" + asr + "]}]", "Ears"},
+        {"on a grandchild",
+         R"(], "children": [{"name": "A", "children": [{"name": "Ears", "components": [)" + asr + "]}]}]",
+         "A/Ears"},
+        {"the first of two",
+         R"(], "children": [{"name": "Ears", "components": [)" + asr +
+             R"(]}, {"name": "More", "components": [)" + asr + "]}]",
+         "Ears"},
+        {"only on an inactive child",
+         R"(], "children": [{"name": "Ears", "active": false, "components": [)" + asr + "]}]", std::nullopt},
+        {"none", "]", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        const std::string json = R"({"name": "LevelSelectionScene", "objects": [
+            {"name": "GameManager", "components": [{"type": "GameManager"})" +
+                                 c.managerObject + "}]}";
+        GameManager* gm = LoadMap(json.c_str());
+        ASSERT_NE(gm, nullptr);
+        SpeechRecognizer* expected = nullptr;
+        if (c.holder) {
+            GameObject* holder = c.holder->empty() ? &gm->gameObject() : gm->gameObject().Find(*c.holder);
+            ASSERT_NE(holder, nullptr);
+            expected = holder->GetComponent<VolcengineAsrManager>();
+        }
+        EXPECT_EQ(gm->Recognizer(), expected);
+        EXPECT_EQ(GameManager::Service(&GameManager::Recognizer), expected);
+    }
+
+    // Looked up when asked: one placed after the manager's creation counts, one destroyed does not.
+    GameManager* gm = GameManager::Instance();
+    auto* late = GameObject::Create("Late", &gm->gameObject())->AddComponent<VolcengineAsrManager>();
+    EXPECT_EQ(gm->Recognizer(), late);
+    GameObject::Destroy(late);
+    Frames(1);
+    EXPECT_EQ(gm->Recognizer(), nullptr);
+}
+
+TEST_F(GameManagerTest, AServiceIsNullWithoutAManager) {
+    EXPECT_EQ(GameManager::Service(&GameManager::Tts), nullptr);
+    EXPECT_EQ(GameManager::Service(&GameManager::Progress), nullptr);
+    EXPECT_EQ(GameManager::Service(&GameManager::DeepSeek), nullptr);
+    EXPECT_EQ(GameManager::Service(&GameManager::Recognizer), nullptr);
+
+    GameManager* gm = LoadMap(MAP_WITH_SERVICES);
+    ASSERT_NE(gm, nullptr);
+    EXPECT_EQ(GameManager::Service(&GameManager::Tts), gm->Tts());
+    EXPECT_EQ(GameManager::Service(&GameManager::Progress), gm->Progress());
+    EXPECT_EQ(GameManager::Service(&GameManager::Sound), gm->Sound());
+    EXPECT_EQ(GameManager::Service(&GameManager::SceneLoader), gm->SceneLoader());
+    EXPECT_NE(GameManager::Service(&GameManager::DeepSeek), nullptr);
+
+    // A manager whose object has gone counts as none.
+    GameObject::Destroy(&gm->gameObject());
+    Frames(1);
+    EXPECT_EQ(GameManager::Service(&GameManager::Tts), nullptr);
+    EXPECT_EQ(GameManager::Service(&GameManager::Progress), nullptr);
 }
 
 TEST_F(GameManagerTest, ASecondManagerRemovesItsOwnObjectAndInstanceStays) {

@@ -14,7 +14,7 @@ TEST(SettingsKeysTest, StoredKeyStringsAreTheOnesSavedFilesHold) {
     };
     const std::vector<Case> cases = {
         {SettingsKeys::LAST_NICKNAME_KEY, "last_nickname"}, {SettingsKeys::TOTAL_TIME_KEY, "app_total_time"},
-        {SettingsKeys::LevelsKey, "tessaryn_progress"},     {SettingsKeys::BilingualKey, "bilingual_mode"},
+        {SettingsKeys::LEVELS_KEY, "tessaryn_progress"},    {SettingsKeys::BILINGUAL_KEY, "bilingual_mode"},
         {SettingsKeys::SOUND_ENABLED_KEY, "sound_enabled"},
     };
     for (auto& c : cases)

@@ -36,7 +36,7 @@ Tagged Tags(const std::vector<WordOption>& words) {
     return out;
 }
 
-TEST(SentenceStepOptions, Level1KeepsEveryEntryCorrectFirst) {
+TEST(ContentModelStepOptionsTest, Level1KeepsEveryEntryCorrectFirst) {
     struct Case {
         const char* name;
         std::vector<WordOption> correct, distractors;
@@ -69,7 +69,7 @@ TEST(SentenceStepOptions, Level1KeepsEveryEntryCorrectFirst) {
     }
 }
 
-TEST(SentenceStepOptions, Level3GivesOneCardPerCharacterFirstEntryWinning) {
+TEST(ContentModelStepOptionsTest, Level3GivesOneCardPerCharacterFirstEntryWinning) {
     struct Case {
         const char* name;
         std::vector<WordOption> correct, distractors;
@@ -109,7 +109,7 @@ TEST(SentenceStepOptions, Level3GivesOneCardPerCharacterFirstEntryWinning) {
     }
 }
 
-TEST(SentenceStepOptions, EachReadIsANewList) {
+TEST(ContentModelStepOptionsTest, EachReadIsANewList) {
     Level3SentenceStepSO step;
     step.correctAnswers = {W("长", "c1")};
     auto first = step.AllOptions();
@@ -119,7 +119,7 @@ TEST(SentenceStepOptions, EachReadIsANewList) {
     EXPECT_EQ(step.correctAnswers[0].character, "长");
 }
 
-class ContentAssetTest : public gamecoretest::GameCoreTest {
+class ContentModelAssetTest : public gamecoretest::GameCoreTest {
 protected:
     void SetUp() override {
         GameCoreTest::SetUp();
@@ -164,7 +164,7 @@ protected:
     }
 };
 
-TEST_F(ContentAssetTest, UnauthoredFieldsCarryTheirDefaults) {
+TEST_F(ContentModelAssetTest, UnauthoredFieldsCarryTheirDefaults) {
     Write("assets/d.json", R"({"type": "DressUpConfigSO", "colorOptions": [{"key": "red"}],
         "tabs": [{"categories": [{"options": [{"key": "long"}]}]}]})");
     Write("assets/l3.json", R"({"type": "Level3ConfigSO"})");
@@ -208,7 +208,7 @@ TEST_F(ContentAssetTest, UnauthoredFieldsCarryTheirDefaults) {
     EXPECT_TRUE(cx.Problems().empty()) << cx.Problems().front();
 }
 
-TEST_F(ContentAssetTest, PicturesClipsAndStepsAreReferencesToFiles) {
+TEST_F(ContentModelAssetTest, PicturesClipsAndStepsAreReferencesToFiles) {
     Write("sprites/girl.png", "not decoded at load");
     Write("sounds/hong.wav", Wav(16000, 8000));
     Write("assets/step.json",
@@ -229,7 +229,7 @@ TEST_F(ContentAssetTest, PicturesClipsAndStepsAreReferencesToFiles) {
     EXPECT_TRUE(cx.Problems().empty()) << cx.Problems().front();
 }
 
-TEST_F(ContentAssetTest, BadReferencesAndUnknownFieldsAreReported) {
+TEST_F(ContentModelAssetTest, BadReferencesAndUnknownFieldsAreReported) {
     struct Case {
         const char* name;
         std::string json;

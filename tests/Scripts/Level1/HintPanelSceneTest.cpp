@@ -1,8 +1,11 @@
 // The hint panels in the shipped level scene: every card's and filled slot's panel opens inside
 // the screen (cards' above them, slots' below them, the last card's moved in from the right
-// edge) and lies above everything around it.
+// edge) and lies above everything around it, but beneath the verdict of a check.
 #include "tests/Scripts/Level1/Level1SceneTest.h"
 
+#include "Common/FeedbackPanel.h"
+
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
 using namespace engine;
@@ -60,6 +63,49 @@ TEST_F(HintPanelSceneTest, EveryPanelOfTheShippedStepOpensOnScreen) {
     Tap(CentreOf(builder->Slots().at(0)->TopExpandButton()->gameObject()));
     ASSERT_TRUE(builder->Slots().at(0)->HintPanel()->activeSelf());
     testsupport::Screenshot("level1_hint_of_a_slot", STEP);
+}
+
+// A free card's hint panel opened while the owl checks a wrong sentence: when the verdict comes,
+// the panel's buttons lie under the feedback's card, which must cover them and take their taps.
+TEST_F(HintPanelSceneTest, TheVerdictCoversAHintPanelOpenedDuringTheCheck) {
+    EnterLevel();
+    Wait(0.5f);
+    DismissGuide();
+    Fill({"她", "穿", "蓝色", "的", "裙子"});
+    TapVerify();
+    Wait(0.3f);
+    WordCardUI* free = CardFor("红色");
+    ASSERT_NE(free, nullptr);
+    ASSERT_FALSE(free->IsUsed());
+    Tap(CentreOf(free->TopExpandButton()->gameObject()));
+    ASSERT_TRUE(free->HintPanel()->activeSelf());
+    auto* feedback = Get<FeedbackPanel>(std::string(BUILDER) + "/FeedbackPanel");
+    for (int i = 0; i < 600 && !feedback->IsActive(); ++i)
+        Frames(1, STEP);
+    ASSERT_TRUE(feedback->IsActive());
+    ASSERT_TRUE(free->HintPanel()->activeSelf()) << "nothing has closed it yet";
+    testsupport::Screenshot("level1_feedback_over_hint", STEP);
+
+    GameObject* card = Find(std::string(BUILDER) + "/FeedbackPanel/Card");
+    auto inCard = [&](Vector2 p) {
+        return RectTransformUtility::RectangleContainsScreenPoint(*RectTransform::Of(*card), p);
+    };
+    const float speedBefore = WordCardUI::SharedSpeed();
+    for (Button* button : {free->SoundButton(), free->SpeedButton()}) {
+        SCOPED_TRACE(button->gameObject().name());
+        const Vector2 at = CentreOf(button->gameObject());
+        ASSERT_TRUE(inCard(at)) << "the hint panel's button lies under the feedback's card";
+        auto hits = EventSystem::RaycastAll(at);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_TRUE(hits[0].gameObject->IsChildOf(card)) << hits[0].gameObject->Path();
+        Tap(at);
+    }
+    EXPECT_EQ(WordCardUI::SharedSpeed(), speedBefore) << "the speed button took a tap through the card";
+    EXPECT_TRUE(feedback->IsActive());
+    // The verdict is still answered where it shows.
+    TapOn(std::string(BUILDER) + "/FeedbackPanel/Card/ConfirmButton");
+    Wait(0.6f);
+    EXPECT_FALSE(feedback->IsActive());
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // Level 1 as shipped, played by a learner from the map to level 2 with the speech fake, a seeded
 // shuffle and a stepped clock: the beginner guide, a wrong check with the owl, the fix, every
-// step, the summary and a double tap on go-next. Pictures of a step, the owl, the guide and the
-// summary go into the build tree's screenshots folder.
+// step, the summary and a double tap on go-next; and a redo while the owl checks a right
+// sentence. Pictures of a step, the owl, the guide, the feedback and the summary go into the
+// build tree's screenshots folder.
 #include "tests/Scripts/Level1/Level1SceneTest.h"
 
 #include "Common/FeedbackPanel.h"
 #include "Common/SummaryPanelView.h"
+#include "tests/support/FeedbackFit.h"
 
 using namespace engine;
 using namespace level1test;
@@ -104,6 +106,7 @@ TEST_F(Level1LearnerTest, FromTheMapThroughEveryStepToLevel2) {
     EXPECT_EQ(feedbackText->text,
               "再看看图片，想一想词语的顺序。\nLook at the picture again and think about the word order.");
     EXPECT_EQ(feedbackText->color, (Color{1, 0, 0, 1}));
+    EXPECT_TRUE(testsupport::FeedbackFits(*feedback));
     testsupport::Screenshot("level1_feedback", STEP);
     // Its backdrop covers the screen: a free card under it takes no tap.
     TapCard("头发");
@@ -185,6 +188,71 @@ TEST_F(Level1LearnerTest, FromTheMapThroughEveryStepToLevel2) {
     const std::string stored = PlayerPrefs::GetString("user_小明/tessaryn_progress");
     EXPECT_NE(stored.find(R"({"id":1,"completed":true,"unlocked":true})"), std::string::npos) << stored;
     EXPECT_NE(stored.find(R"({"id":2,"completed":false,"unlocked":true})"), std::string::npos) << stored;
+}
+
+// The right sentence checked, redo pressed while the owl hops, a wrong order filled in: that
+// sentence is never passed by the check the redo ended. It is judged when checked, and wrong.
+TEST_F(Level1LearnerTest, ARedoWhileTheOwlChecksARightSentenceLeavesNoVerdictForTheNextOne) {
+    EnterLevel();
+    Frames(2, STEP);
+    DismissGuide();
+    auto* owl = builder->GetComponent<OwlJumpAnimation>();
+    ASSERT_NE(owl, nullptr);
+    Fill(RIGHT[0]);
+    TapVerify();
+    Wait(1.5f); // slot 0 marked right, the owl on its way
+    ASSERT_EQ(ContainerSprite(builder->Slots()[0]), "sprites/level1/container_right.png");
+    TapOn(std::string(BUILDER) + "/RedoButton");
+    EXPECT_EQ(owl->Owl(), nullptr) << "the check ended with the redo";
+    const std::vector<std::string> wrong = {"穿", "她", "红色", "的", "裙子"};
+    Fill(wrong);
+    Wait(6); // longer than the ended check would have taken
+    EXPECT_EQ(builder->SelectedWords(), wrong);
+    for (SentenceSlotUI* slot : builder->Slots())
+        EXPECT_EQ(ContainerSprite(slot), "sprites/level1/container.png") << slot->Character();
+    EXPECT_EQ(VerifyText(), SentenceBuilder::CHECK_TEXT);
+    EXPECT_FALSE(builder->SpeakPanel()->activeSelf());
+    EXPECT_EQ(manager->CurrentStep(), 0);
+    // Checked, the wrong order gets its own verdict.
+    ASSERT_TRUE(VerifyEnabled());
+    TapVerify();
+    auto* feedback = Get<FeedbackPanel>(std::string(BUILDER) + "/FeedbackPanel");
+    for (int i = 0; i < 400 && !feedback->IsActive(); ++i)
+        Frames(1, STEP);
+    ASSERT_TRUE(feedback->IsActive());
+    EXPECT_TRUE(testsupport::FeedbackFits(*feedback));
+    EXPECT_EQ(ContainerSprite(builder->Slots()[0]), "sprites/level1/container_wrong.png");
+    TapOn(std::string(BUILDER) + "/FeedbackPanel/Card/ConfirmButton");
+    Wait(1);
+    EXPECT_EQ(VerifyText(), SentenceBuilder::CHECK_TEXT);
+    EXPECT_EQ(manager->CurrentStep(), 0);
+}
+
+// A step whose feedback runs to several sentences in both languages: level 1's card grows to hold
+// it above its OK button, which still confirms.
+TEST_F(Level1LearnerTest, ALongFeedbackLiesInsideTheCardAboveItsButton) {
+    UseContentCopy();
+    auto step = ReadCopy("assets/level1/Level1Step1.json");
+    step["feedbackText"] =
+        "再看看图片，想一想词语的顺序。先说是谁，再说她穿什么，最后说衣服是什么颜色的。\n"
+        "Look at the picture again and think about the word order. First say who it is, then what "
+        "she wears, and last the colour of her clothes.";
+    WriteCopy("assets/level1/Level1Step1.json", step);
+    EnterLevel();
+    Frames(2, STEP);
+    DismissGuide();
+    Fill({"穿", "她", "红色", "的", "裙子"});
+    TapVerify();
+    auto* feedback = Get<FeedbackPanel>(std::string(BUILDER) + "/FeedbackPanel");
+    for (int i = 0; i < 400 && !feedback->IsActive(); ++i)
+        Frames(1, STEP);
+    ASSERT_TRUE(feedback->IsActive());
+    EXPECT_EQ(feedback->FeedbackText()->text, step["feedbackText"].get<std::string>());
+    EXPECT_TRUE(testsupport::FeedbackFits(*feedback));
+    testsupport::Screenshot("level1_feedback_long", STEP);
+    TapOn(std::string(BUILDER) + "/FeedbackPanel/Card/ConfirmButton");
+    Wait(1);
+    EXPECT_FALSE(feedback->IsActive());
 }
 
 } // namespace

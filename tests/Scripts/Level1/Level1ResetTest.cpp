@@ -1,7 +1,7 @@
 // Level 1's class-wide widget state (the builders' speed, the cards' and slots' shared speed)
 // comes back through the tests' reset list, so every fixture starts a fresh run.
+#include "Common/WordCardUI.h"
 #include "Level1/SentenceBuilder.h"
-#include "Level1/WordCardUI.h"
 
 #include "tests/support/GlobalResetCheck.h"
 

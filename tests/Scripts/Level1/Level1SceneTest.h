@@ -32,7 +32,7 @@ inline constexpr const char* GUIDE = "GuideCanvas/HighlightGuide";
 inline const std::vector<std::vector<std::string>> RIGHT = {
     {"她", "穿", "红色", "的", "裙子"}, {"她", "穿", "蓝色", "的", "衬衫"}, {"她", "的", "头发", "很", "长"}};
 
-class Level1SceneTest : public testsupport::SpeechSceneTest {
+class Level1SceneTest : public testsupport::BuilderPlay<testsupport::SpeechSceneTest, SentenceBuilder> {
 protected:
     void SetUp() override {
         SpeechSceneTest::SetUp();
@@ -62,22 +62,6 @@ protected:
         ASSERT_NE(manager, nullptr);
     }
 
-    // A copy of the game's content in the test's folder, for a test that rewrites part of it.
-    void UseContentCopy() {
-        std::filesystem::copy(TESS_CONTENT_DIR, dir.Path() / "content",
-                              std::filesystem::copy_options::recursive |
-                                  std::filesystem::copy_options::overwrite_existing);
-        engine::Content::SetRoot(dir.Path() / "content");
-    }
-    nlohmann::ordered_json ReadCopy(const std::string& path) const {
-        std::ifstream in(dir.Path() / "content" / path);
-        return nlohmann::ordered_json::parse(in);
-    }
-    void WriteCopy(const std::string& path, const nlohmann::ordered_json& j) const {
-        WriteContent(path, j.dump(2));
-        engine::AssetDatabase::ClearCache();
-        engine::Prefab::ClearCache();
-    }
     // The Level1Manager component's fields in the copied level scene, for changing them.
     static nlohmann::ordered_json& ManagerFields(nlohmann::ordered_json& scene) {
         for (auto& object : scene["objects"])
@@ -90,24 +74,6 @@ protected:
         auto* guide = Get<HighlightGuide>(GUIDE);
         return guide && guide->gameObject().activeInHierarchy() && guide->IsValid();
     }
-    WordCardUI* CardFor(const std::string& character) const {
-        return testsupport::CardShowing(builder->Cards(), character);
-    }
-    void TapCard(const std::string& character) {
-        WordCardUI* card = CardFor(character);
-        ASSERT_NE(card, nullptr) << character;
-        Tap(CentreOf(card->SelectButton()->gameObject()));
-    }
-    void TapSlot(int index) {
-        Tap(CentreOf(builder->Slots().at(static_cast<size_t>(index))->SlotButton()->gameObject()));
-    }
-    void TapVerify() { Tap(CentreOf(builder->VerifyButton()->gameObject())); }
-    void Fill(const std::vector<std::string>& words) {
-        for (const auto& w : words)
-            TapCard(w);
-    }
-    bool VerifyEnabled() const { return builder->VerifyButton()->interactable; }
-    std::string VerifyText() const { return builder->VerifyButtonText()->text; }
     // The first card's hint button image: the spot the guide highlights.
     engine::GameObject* FirstHintImage() const {
         return Find(std::string(BUILDER) + "/WordBankContainer/WordCard/TopExpandButton/Image");
@@ -132,7 +98,6 @@ protected:
         ASSERT_EQ(VerifyText(), SentenceBuilder::NEXT_TEXT);
     }
 
-    SentenceBuilder* builder = nullptr;
     Level1Manager* manager = nullptr;
 };
 

@@ -1,8 +1,8 @@
 // The owl check: it hops in place over slot 0, then jumps slot by slot, marking each by its own
 // comparison; the verdict arrives after 0.95 s per right slot and 1.1 s per wrong one, once per
-// check. A new check ends the old one without its verdict; without slots or an owl template the
-// verdict comes at once.
-#include "tests/Scripts/Level1/BuilderTestScene.h"
+// check. A change of the sentence or a redo during the check ends it without its verdict or its
+// marks; without slots or an owl template the verdict comes at once.
+#include "tests/support/Level1BuilderScene.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -190,20 +190,32 @@ TEST_F(OwlJumpAnimationTest, FourFramesShowATenthOfASecondEachAndNoFramesKeepThe
     }
 }
 
-TEST_F(OwlJumpAnimationTest, TheOwlMarksTheSentenceThatWasCheckedWhateverChangesMeanwhile) {
+TEST_F(OwlJumpAnimationTest, AChangeOfTheSentenceDuringTheCheckEndsItWithoutAVerdict) {
     ASSERT_NE(LoadWithOwl(), nullptr);
     Fill({"她", "穿", "黑色"});
     TapVerify();
-    // During the hop the learner swaps the last word for the right one.
-    StepTo(0.3f);
+    // Slot 0 is marked right; then the learner swaps the last word for the right one.
+    StepTo(1.0f);
+    ASSERT_EQ(ContainerPicture(0), "sprites/level1/container_right.png");
     TapSlot(2);
+    EXPECT_FALSE(builder->IsVerifying());
+    EXPECT_EQ(owl->Owl(), nullptr) << "the owl is gone at once";
+    EXPECT_EQ(ContainerPicture(0), "sprites/level1/container.png") << "the ended check's mark goes";
     TapCard("红色");
     EXPECT_EQ(builder->SelectedWords(), (std::vector<std::string>{"她", "穿", "红色"}));
-    StepTo(3.0f);
-    // Its mark and the verdict both belong to the checked sentence, whose last word was wrong.
-    EXPECT_EQ(ContainerPicture(2), "sprites/level1/container_wrong.png");
-    EXPECT_TRUE(Get<FeedbackPanel>("Canvas/Builder/Feedback")->IsActive());
+    EXPECT_TRUE(VerifyEnabled()) << "the changed sentence can be checked";
+    StepTo(5.0f);
+    // The ended check judged nothing: no mark, no feedback, no verdict.
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(ContainerPicture(slot), "sprites/level1/container.png") << slot;
+    EXPECT_FALSE(Get<FeedbackPanel>("Canvas/Builder/Feedback")->IsActive());
     EXPECT_TRUE(verdicts.empty());
+    EXPECT_EQ(VerifyText(), "Check");
+    // Checked anew, the changed sentence gets its own verdict.
+    TapVerify();
+    StepTo(2.9f);
+    ASSERT_EQ(verdicts.size(), 1u);
+    EXPECT_EQ(VerifyText(), "Next");
 }
 
 TEST_F(OwlJumpAnimationTest, ANewCheckEndsTheOldOneWithoutItsVerdict) {
@@ -226,18 +238,24 @@ TEST_F(OwlJumpAnimationTest, ANewCheckEndsTheOldOneWithoutItsVerdict) {
     EXPECT_NEAR(verdicts[0].at - second, 2.85f + 0.01f, 0.002f);
 }
 
-TEST_F(OwlJumpAnimationTest, ARedoDuringTheCheckNeverLeavesNextPressableOverEmptySlots) {
+TEST_F(OwlJumpAnimationTest, ARedoDuringARightCheckEndsItAndAWrongOrderAfterwardsIsNotPassed) {
     ASSERT_NE(LoadWithOwl(), nullptr);
     Fill({"她", "穿", "红色"});
     TapVerify();
     StepTo(1.0f);
     TapOn("Canvas/Builder/Redo");
-    StepTo(3.0f);
-    ASSERT_EQ(verdicts.size(), 1u);
-    EXPECT_EQ(VerifyText(), "Next");
+    EXPECT_FALSE(builder->IsVerifying());
+    EXPECT_EQ(owl->Owl(), nullptr);
+    EXPECT_EQ(VerifyText(), "Check");
     EXPECT_FALSE(VerifyEnabled());
-    Fill({"她", "穿", "红色"});
+    Fill({"红色", "穿", "她"});
     EXPECT_TRUE(VerifyEnabled());
+    StepTo(4.0f);
+    EXPECT_TRUE(verdicts.empty()) << "the right check's verdict never lands";
+    EXPECT_EQ(VerifyText(), "Check");
+    for (int slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(ContainerPicture(slot), "sprites/level1/container.png") << slot;
+    EXPECT_FALSE(Get<FeedbackPanel>("Canvas/Builder/Feedback")->IsActive());
 }
 
 TEST_F(OwlJumpAnimationTest, WithoutAnOwlTemplateTheVerdictComesAtOnceAndIsLogged) {
@@ -262,7 +280,17 @@ TEST_F(OwlJumpAnimationTest, PictureOfTheOwlMidJump) {
     ASSERT_NE(LoadWithOwl(FOUR_FRAMES), nullptr);
     Fill({"她", "黑色", "红色"});
     TapVerify();
-    StepTo(0.95f + 1.1f + 0.2f); // over its way to slot 2, slots 0 and 1 marked
+    StepTo(0.95f + 1.1f + 0.15f); // on its way to slot 2, slots 0 and 1 marked
+    // What the picture shows: the owl in the air between slots 1 and 2, in its second frame, over
+    // a right mark on slot 0, a wrong one on slot 1 and none yet on slot 2.
+    const Vector2 at = OwlOnScreen();
+    EXPECT_GT(at.x, Landing(1).x + 10);
+    EXPECT_LT(at.x, Landing(2).x - 10);
+    EXPECT_GT(at.y, Landing(2).y + 30);
+    EXPECT_EQ(owl->OwlImage()->sprite->ContentPath(), "sprites/level1/owl_jump_2.png");
+    EXPECT_EQ(ContainerPicture(0), "sprites/level1/container_right.png");
+    EXPECT_EQ(ContainerPicture(1), "sprites/level1/container_wrong.png");
+    EXPECT_EQ(ContainerPicture(2), "sprites/level1/container.png");
     testsupport::Screenshot("level1_owl_mid_jump");
 }
 

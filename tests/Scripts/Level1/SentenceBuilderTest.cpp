@@ -1,7 +1,7 @@
 // The sentence builder: a step's slots and shuffled cards, placing and taking back words, the
 // all-filled rule in both modes, the verdict without a verifier (observers of the check only
 // watch), the feedback text, redo and the speak panel.
-#include "tests/Scripts/Level1/BuilderTestScene.h"
+#include "tests/support/Level1BuilderScene.h"
 
 #include "engine/core/Log.h"
 

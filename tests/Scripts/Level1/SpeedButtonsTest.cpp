@@ -1,7 +1,7 @@
 // The two speed states of level 1: the builders' own (the speak panel's button) and the one that
 // cards and slots share. Every press sets the speech rate; each label shows its own state; the
 // recorded clips of cards and slots play at the shared state's speed, whatever the rate.
-#include "tests/Scripts/Level1/BuilderTestScene.h"
+#include "tests/support/Level1BuilderScene.h"
 
 #include "Audio/VolcengineTtsManager.h"
 #include "Common/LocalAudioPlayer.h"

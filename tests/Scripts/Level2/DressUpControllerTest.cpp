@@ -1,9 +1,13 @@
 // The dress-up task on the shipped panel, cards and content, tapped as a learner would: a fresh
-// start, picks by tab, the figure's layers and tints, the check button's state, the check and its
-// marks, the shake, reset, completion, the clue's word list, voice and speed.
+// start, picks by tab, the figure's layers and tints, the figure as drawn with every hair style
+// and garment, the check button's state, the check and its marks, the shake, reset, completion,
+// the clue's word list, voice and speed.
 #include "tests/Scripts/Level2/DressUpTestScene.h"
 
+#include "Audio/VolcengineTtsManager.h"
+
 #include "engine/ui/Screen.h"
+#include "tests/support/Screenshot.h"
 
 using namespace engine;
 using namespace dressuptest;
@@ -88,6 +92,73 @@ TEST_F(DressUpControllerTest, PicksDressTheFigureAndTheCheckWaitsForEveryStyleAn
     EXPECT_TRUE(CheckEnabled());
     TapTab(0);
     EXPECT_EQ(FrameOf(StyleCard("hair", "short")), "frame_selected.png") << "picks survive a tab switch";
+}
+
+// The layers are drawn on a 256 x 384 figure; the shoulders are at its row 176. Below them, down to
+// the waist, long hair must show on both sides over any top, and the top must still show.
+TEST_F(DressUpControllerTest, EveryHairStyleReadsAsItselfWithEveryGarment) {
+    constexpr float FIGURE_WIDTH = 256;
+    constexpr float BELOW_SHOULDERS = 190, WAIST = 250;
+    // A lock of hair: at least 12 of the figure's pixels wide over 40 of its rows.
+    constexpr float LOCK = 12 * 40;
+    struct Outfit {
+        const char* upper; // "" for none
+        const char* lower;
+    };
+    const Outfit outfits[] = {{"", ""},
+                              {"shirt", "short-skirt"},
+                              {"shirt", "trousers"},
+                              {"t-shirt", "short-skirt"},
+                              {"t-shirt", "trousers"}};
+    DressUpController* dressUp = LoadDressUp();
+    dressUp->StartDressUp();
+    const auto corners = RectTransform::Of(*Part("Figure"))->WorldCorners();
+    const float scale = (corners[2].x - corners[0].x) / FIGURE_WIDTH;
+    // Screen points of the figure's own pixels (x from its left, y from its top).
+    auto at = [&](float x, float y) { return Vector2{corners[0].x + x * scale, corners[2].y - y * scale}; };
+    std::map<std::string, int> topShownWithShortHair;
+    for (const char* hair : {"short", "long"})
+        for (const Outfit& outfit : outfits) {
+            const std::string name = std::string("level2_dressup_") + hair + "_" +
+                                     (*outfit.upper ? outfit.upper : "bare") + "_" +
+                                     (*outfit.lower ? outfit.lower : "bare");
+            SCOPED_TRACE(name);
+            Tap(CentreOf(*Part("ResetButton")));
+            TapTab(0);
+            PickStyle("hair", hair);
+            PickColor(0, "black");
+            if (*outfit.upper) {
+                TapTab(1);
+                PickStyle("upper", outfit.upper);
+                PickColor(0, "blue");
+                PickStyle("lower", outfit.lower);
+                PickColor(1, "red");
+            }
+            const testsupport::Picture picture = testsupport::Screenshot(name, STEP);
+            const Vector2 crown = at(128, 66);
+            const auto hairColour = picture.At(static_cast<int>(crown.x), static_cast<int>(crown.y));
+            ASSERT_LT(hairColour.r, 60) << "the crown is black hair";
+            const Color drawnHair{hairColour.r / 255.0f, hairColour.g / 255.0f, hairColour.b / 255.0f};
+            auto isHair = [&](testsupport::Picture::Rgba p) { return testsupport::Near(p, drawnHair, 10); };
+            auto isTop = [](testsupport::Picture::Rgba p) { return p.b > 150 && p.r < 110; };
+            // Figure rows grow downwards, screen rows upwards: the band's corners swap.
+            const Vector2 leftMin = at(40, WAIST), leftMax = at(128, BELOW_SHOULDERS);
+            const Vector2 rightMin = at(128, WAIST), rightMax = at(216, BELOW_SHOULDERS);
+            const int left = picture.Count(leftMin, leftMax, isHair);
+            const int right = picture.Count(rightMin, rightMax, isHair);
+            if (std::string(hair) == "long") {
+                EXPECT_GE(left, LOCK * scale * scale) << "long hair falls below the left shoulder";
+                EXPECT_GE(right, LOCK * scale * scale) << "long hair falls below the right shoulder";
+            } else {
+                EXPECT_EQ(left + right, 0) << "short hair ends above the shoulders";
+            }
+            if (!*outfit.upper) continue;
+            const int top = picture.Count(leftMin, rightMax, isTop);
+            if (std::string(hair) == "short")
+                topShownWithShortHair[outfit.upper] = top;
+            else
+                EXPECT_GE(top, topShownWithShortHair[outfit.upper] / 2) << "most of the top stays in view";
+        }
 }
 
 TEST_F(DressUpControllerTest, AWrongCheckMarksTheChosenStylesAndShakesTheDrawnFigure) {

@@ -83,7 +83,7 @@ struct Step {
     std::string speaker = "";
 };
 
-class BuilderTest : public testsupport::VoiceSceneTest {
+class BuilderTest : public testsupport::BuilderPlay<testsupport::VoiceSceneTest, Level3SentenceBuilder> {
 protected:
     static constexpr const char* B = "Canvas/RecorderView/Builder";
 
@@ -117,22 +117,10 @@ protected:
     }
 
     static std::string P(const std::string& child) { return std::string(B) + "/" + child; }
-    WordCardUI* CardFor(const std::string& character) const {
-        return testsupport::CardShowing(builder->Cards(), character);
-    }
-    void TapCard(const std::string& character) {
-        WordCardUI* card = CardFor(character);
-        ASSERT_NE(card, nullptr) << character;
-        Tap(CentreOf(card->SelectButton()->gameObject()));
-    }
-    void TapSlot(size_t index) { Tap(CentreOf(builder->Slots().at(index)->gameObject())); }
-    void TapVerify() { TapOn(P("Verify")); }
     void TapOk() {
         TapOn(P("Feedback/Ok"));
         Frames(40, STEP); // the panel's acknowledgement, then OnConfirm
     }
-    bool VerifyEnabled() const { return builder->VerifyButton()->interactable; }
-    std::string VerifyText() const { return builder->VerifyButtonText()->text; }
     bool Shown(const std::string& child) const {
         engine::GameObject* go = Find(P(child));
         return go && go->activeInHierarchy();
@@ -153,8 +141,6 @@ protected:
             out.push_back(CardFor(c) && CardFor(c)->IsUsed());
         return out;
     }
-
-    Level3SentenceBuilder* builder = nullptr;
 };
 
 } // namespace level3test

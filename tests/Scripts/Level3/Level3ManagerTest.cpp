@@ -12,8 +12,11 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/Text.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Label.h"
 #include "tests/fakes/Gate.h"
+#include "tests/support/FeedbackFit.h"
+#include "tests/support/InView.h"
 #include "tests/support/LevelPlay.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/SpeechSceneTest.h"
@@ -49,7 +52,7 @@ std::string ChatReply(const std::string& content) {
     return reply.dump();
 }
 
-class Level3Test : public testsupport::SpeechSceneTest {
+class Level3ManagerTest : public testsupport::SpeechSceneTest {
 protected:
     void SetUp() override {
         SpeechSceneTest::SetUp();
@@ -100,6 +103,15 @@ protected:
         Builder()->OnVoiceTranscript.Invoke(transcript, Builder()->BuildFullSentence());
         ASSERT_TRUE(PumpUntil([&] { return FeedbackShown(); }));
     }
+    // The home button as a learner meets it: the top hit at its place is the button itself.
+    static void ExpectHomeOnTop(const char* when) {
+        SCOPED_TRACE(when);
+        GameObject* home = Find("Canvas/TopOrnament/HomeButton");
+        ASSERT_NE(home, nullptr);
+        auto hits = EventSystem::RaycastAll(CentreOf(*home));
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits[0].gameObject, home) << hits[0].gameObject->Path();
+    }
     void ReplyWith(int status, std::string body) {
         llm.Handle([status, body](fakes::FakeHttpExchange& ex) {
             ex.Respond(status, body, {{"Content-Type", "application/json"}});
@@ -110,7 +122,7 @@ protected:
     fakes::FakeHttpsServer llm;
 };
 
-TEST_F(Level3Test, TheStreetTheGreetingTheCardsTheResolutionAndLevelFour) {
+TEST_F(Level3ManagerTest, TheStreetTheGreetingTheCardsTheResolutionAndLevelFour) {
     OpenLevel();
     EXPECT_TRUE(Shown("Canvas/Street"));
     EXPECT_FALSE(Shown("Canvas/RecorderView"));
@@ -156,16 +168,34 @@ TEST_F(Level3Test, TheStreetTheGreetingTheCardsTheResolutionAndLevelFour) {
     Scene* level4 = SceneManager::ActiveScene();
     Frames(90);
     EXPECT_EQ(SceneManager::ActiveScene(), level4) << "level 4 opens once";
-    auto progress = Json::parse(PlayerPrefs::GetString(ProgressManager::LevelsKey));
+    auto progress = Json::parse(PlayerPrefs::GetString(ProgressManager::LEVELS_KEY));
     for (auto& level : progress) {
         if (level["id"] == 3) EXPECT_TRUE(level["completed"].get<bool>());
         if (level["id"] == 4) EXPECT_TRUE(level["unlocked"].get<bool>());
     }
 }
 
+// Grandpa Xu asks; the answers are the learner's, on the learner's mirrored line, and they show
+// together with his whole question (picture, pinyin row and text) in the chat.
+TEST_F(Level3ManagerTest, TheGreetingsAnswersAreTheLearnersAndShowWithTheQuestionTheyAnswer) {
+    OpenLevel();
+    TapPerson("XuYeye");
+    ASSERT_TRUE(PumpUntil([&] { return AnswerButton() != nullptr; }, std::chrono::seconds(30)));
+    Frames(1, STEP);
+    DialogueLineView* answers = Dialogue()->CurrentLineView();
+    EXPECT_EQ(Get<Label>("Canvas/Dialogue/Panel/Chat/Content/DialogueLine/SpeakerName")->text, "徐爷爷");
+    EXPECT_EQ(answers->gameObject().Find("SpeakerName")->GetComponent<Label>()->text, "我");
+    auto* picture = answers->gameObject().Find("Speaker")->GetComponent<Image>();
+    ASSERT_NE(picture->sprite, nullptr);
+    EXPECT_EQ(picture->sprite->ContentPath(), "sprites/people/learner.png");
+    EXPECT_EQ(picture->rectTransform()->localScale.x, -1) << "mirrored to face Grandpa Xu";
+    EXPECT_TRUE(testsupport::AnsweredLineInView(Dialogue()));
+    screentest::Screenshot("level3_greeting_answers");
+}
+
 // The shipped content with one level-3 scene of the test's own: every folder links to the game's
 // own, and the scene file is the shipped one changed by `edit`.
-class Level3VariantTest : public Level3Test {
+class Level3ManagerVariantTest : public Level3ManagerTest {
 protected:
     void UseShippedContentWith(const std::function<void(Json&)>& edit) {
         UseOwnContent();
@@ -197,14 +227,14 @@ protected:
         TapOn(std::string(BUILDER) + "/Verify");
     }
     bool Level3Completed() {
-        auto progress = Json::parse(PlayerPrefs::GetString(ProgressManager::LevelsKey, "[]"));
+        auto progress = Json::parse(PlayerPrefs::GetString(ProgressManager::LEVELS_KEY, "[]"));
         for (auto& level : progress)
             if (level["id"] == 3) return level["completed"].get<bool>();
         return false;
     }
 };
 
-TEST_F(Level3VariantTest, WithoutAGreetingTheKeyPersonOpensTheRecorderAtOnce) {
+TEST_F(Level3ManagerVariantTest, WithoutAGreetingTheKeyPersonOpensTheRecorderAtOnce) {
     UseShippedContentWith([](Json& manager) { manager.erase("_dialogue"); });
     OpenLevel();
     TapPerson("XuYeye");
@@ -215,7 +245,7 @@ TEST_F(Level3VariantTest, WithoutAGreetingTheKeyPersonOpensTheRecorderAtOnce) {
     EXPECT_TRUE(Shown("Canvas/SummaryPanel"));
 }
 
-TEST_F(Level3VariantTest, WithoutAResolutionTheSummaryFollowsTheLastStep) {
+TEST_F(Level3ManagerVariantTest, WithoutAResolutionTheSummaryFollowsTheLastStep) {
     UseShippedContentWith([](Json& manager) { manager["_dialogue"] = "own/Level3Dialogue.json"; });
     WriteDialogueWithoutResolution();
     OpenLevel();
@@ -225,7 +255,7 @@ TEST_F(Level3VariantTest, WithoutAResolutionTheSummaryFollowsTheLastStep) {
     EXPECT_FALSE(Shown("Canvas/Dialogue/Panel"));
 }
 
-TEST_F(Level3VariantTest, WithoutASummaryTheLevelCompletesAndLevelFourOpens) {
+TEST_F(Level3ManagerVariantTest, WithoutASummaryTheLevelCompletesAndLevelFourOpens) {
     UseShippedContentWith([](Json& manager) {
         manager.erase("_summaryPanel");
         manager["_dialogue"] = "own/Level3Dialogue.json";
@@ -238,7 +268,34 @@ TEST_F(Level3VariantTest, WithoutASummaryTheLevelCompletesAndLevelFourOpens) {
     EXPECT_TRUE(Level3Completed());
 }
 
-TEST_F(Level3Test, TheHomeButtonOpensTheMapOnce) {
+// From the street to the summary the home button lies above every view, panel and verdict, and
+// leaves without completing the level.
+TEST_F(Level3ManagerVariantTest, TheHomeButtonLiesAboveEveryViewOfTheLevel) {
+    ReplyWith(200, ChatReply(R"({"passed": false, "feedback": "Say the skirt.\n说说裙子。"})"));
+    OpenLevel();
+    ExpectHomeOnTop("the street");
+    TapPerson("XuYeye");
+    ASSERT_TRUE(PumpUntil([&] { return AnswerButton() != nullptr; }, std::chrono::seconds(30)));
+    ExpectHomeOnTop("the greeting");
+    Tap(CentreOf(*AnswerButton()));
+    ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/RecorderView"); }, std::chrono::seconds(30)));
+    ExpectHomeOnTop("the recorder view");
+    Say("她穿蓝色的衬衫");
+    ExpectHomeOnTop("a verdict");
+    TapOn(std::string(BUILDER) + "/Feedback/Ok");
+    ASSERT_TRUE(PumpUntil([&] { return !FeedbackShown(); }));
+    AnswerByCards();
+    ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/Dialogue/Panel"); }, std::chrono::seconds(30)));
+    ExpectHomeOnTop("the resolution");
+    ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/SummaryPanel"); }, std::chrono::seconds(30)));
+    ExpectHomeOnTop("the summary");
+    screentest::Screenshot("level3_summary_home");
+    TapOn("Canvas/TopOrnament/HomeButton");
+    ASSERT_TRUE(StepUntilScene("LevelSelectionScene"));
+    EXPECT_FALSE(Level3Completed());
+}
+
+TEST_F(Level3ManagerTest, TheHomeButtonOpensTheMapOnce) {
     OpenLevel();
     TapOn("Canvas/TopOrnament/HomeButton");
     TapOn("Canvas/TopOrnament/HomeButton");
@@ -248,7 +305,36 @@ TEST_F(Level3Test, TheHomeButtonOpensTheMapOnce) {
     EXPECT_EQ(SceneManager::ActiveScene(), map);
 }
 
-TEST_F(Level3Test, TheEvaluationRequestCarriesTheFixedPromptAndTheTranscript) {
+TEST_F(Level3ManagerTest, TheHomeButtonLeavesWhileTheRecorderViewIsOpen) {
+    OpenLevel();
+    PlayGreeting();
+    ExpectHomeOnTop("the recorder view");
+    screentest::Screenshot("level3_recorder_home");
+    TapOn("Canvas/TopOrnament/HomeButton");
+    EXPECT_TRUE(StepUntilScene("LevelSelectionScene"));
+}
+
+// The recorder view opens below the level's top bar, in either mode: nothing of it lies under the
+// bar or its home button, which read as the bar's own, and all the view holds lies on its panel.
+TEST_F(Level3ManagerTest, TheRecorderViewLiesBelowTheTopBarInEitherMode) {
+    OpenLevel();
+    PlayGreeting();
+    const Rect bar = testsupport::ScreenRectOf(*RectTransform::Of(*Find("Canvas/TopOrnament")));
+    GameObject* panel = Find("Canvas/RecorderView/Panel");
+    ASSERT_NE(panel, nullptr);
+    const Rect card = testsupport::ScreenRectOf(*RectTransform::Of(*panel));
+    for (const char* mode : {"voice", "cards"}) {
+        SCOPED_TRACE(mode);
+        Frames(1, STEP);
+        EXPECT_TRUE(testsupport::DrawnClearOf(*panel, bar, 8));
+        for (GameObject* part : Find(BUILDER)->Children())
+            if (part->activeSelf()) EXPECT_TRUE(testsupport::DrawnWhollyInside(*part, card));
+        TapOn(std::string(BUILDER) + "/ModeSwitch");
+    }
+    EXPECT_EQ(Builder()->CurrentMode(), Level3SentenceBuilder::Mode::Voice) << "both modes were seen";
+}
+
+TEST_F(Level3ManagerTest, TheEvaluationRequestCarriesTheFixedPromptAndTheTranscript) {
     ReplyWith(200, ChatReply(R"({"passed": true, "feedback": "Well said!\n说得好！", "confidence": 90})"));
     OpenLevel();
     PlayGreeting();
@@ -271,7 +357,7 @@ TEST_F(Level3Test, TheEvaluationRequestCarriesTheFixedPromptAndTheTranscript) {
                   "\n\n### 用户实际输入 ###\n\"她穿蓝色的衬衫。\"");
 }
 
-TEST_F(Level3Test, EveryWayAReplyCanGoShowsItsVerdict) {
+TEST_F(Level3ManagerTest, EveryWayAReplyCanGoShowsItsVerdict) {
     const Color pass = Level3SentenceBuilder::PASS_COLOR, fail = Level3SentenceBuilder::FAIL_COLOR;
     const std::string said = "她穿蓝色的衬衫和红色的短裙。她的头发又长又黑。";
     const std::string heard = "你朗读的句子：\n" + said + "\n\n";
@@ -320,7 +406,7 @@ TEST_F(Level3Test, EveryWayAReplyCanGoShowsItsVerdict) {
     }
 }
 
-TEST_F(Level3Test, WithoutAKeyOrAClientTheVerdictSaysSo) {
+TEST_F(Level3ManagerTest, WithoutAKeyOrAClientTheVerdictSaysSo) {
     unsetenv("TESSARYN_LLM_API_KEY");
     OpenLevel();
     PlayGreeting();
@@ -336,7 +422,7 @@ TEST_F(Level3Test, WithoutAKeyOrAClientTheVerdictSaysSo) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "[Level3Manager] DeepSeekChatManager not available"));
 }
 
-TEST_F(Level3Test, ASilentServerEndsAtTheLevelsLimitAndItsLateReplyIsDropped) {
+TEST_F(Level3ManagerTest, ASilentServerEndsAtTheLevelsLimitAndItsLateReplyIsDropped) {
     llm.Handle([this](fakes::FakeHttpExchange& ex) {
         ex.WaitFor(gate);
         ex.Respond(200, ChatReply(R"({"passed": true, "feedback": "late\n迟了"})"));
@@ -358,7 +444,7 @@ TEST_F(Level3Test, ASilentServerEndsAtTheLevelsLimitAndItsLateReplyIsDropped) {
     EXPECT_EQ(FeedbackText(), Level3Manager::NETWORK_MESSAGE) << "the late reply changes nothing";
 }
 
-TEST_F(Level3Test, ASceneLeftMidRequestTouchesNothingWhenTheReplyComes) {
+TEST_F(Level3ManagerTest, ASceneLeftMidRequestTouchesNothingWhenTheReplyComes) {
     llm.Handle([this](fakes::FakeHttpExchange& ex) {
         ex.WaitFor(gate);
         ex.Respond(200, ChatReply(R"({"passed": true, "feedback": "ok\n好"})"));
@@ -381,9 +467,62 @@ namespace {
 
 // The whole level by voice: the microphone (the disk driver), the recogniser's transcript from
 // the speech host, the LLM's verdict, the confirmation, the resolution and level 4.
-class Level3VoiceTest : public testsupport::VoiceSceneTest {};
+class Level3ManagerVoiceTest : public testsupport::VoiceSceneTest {
+protected:
+    // The map, level 3, the greeting through its answer, and the recorder view in voice mode.
+    void EnterRecorder() {
+        ASSERT_TRUE(SceneManager::LoadSceneNow("LevelSelectionScene"));
+        Frames(2);
+        GameManager::Instance()->GoToLevel(3);
+        ASSERT_TRUE(StepUntilScene("Level3Scene"));
+        Frames(40);
+        TapOn("Canvas/Street/People/XuYeye");
+        auto answer = []() -> GameObject* {
+            auto answers = testsupport::AnswerButtons(Get<DialoguePanel>("Canvas/Dialogue"));
+            return answers.empty() ? nullptr : &answers.front()->gameObject();
+        };
+        ASSERT_TRUE(PumpUntil([&] { return answer() != nullptr; }, std::chrono::seconds(30)));
+        Tap(CentreOf(*answer()));
+        ASSERT_TRUE(
+            PumpUntil([&] { return Find("Canvas/RecorderView")->activeSelf(); }, std::chrono::seconds(30)));
+        builder = Get<Level3SentenceBuilder>(BUILDER);
+        if (builder->CurrentMode() == Level3SentenceBuilder::Mode::Sentence)
+            TapOn(std::string(BUILDER) + "/ModeSwitch");
+        ASSERT_EQ(builder->CurrentMode(), Level3SentenceBuilder::Mode::Voice);
+    }
+    // A second of speech between two taps on the microphone, then frames until the verdict shows.
+    void SpeakAndAwaitTheVerdict() {
+        TapOn(std::string(BUILDER) + "/Mic"); // start
+        ASSERT_TRUE(PumpUntil([&] { return builder->IsRecording(); }));
+        for (int i = 0; i < 64; ++i)
+            Frames(1, STEP);
+        TapOn(std::string(BUILDER) + "/Mic"); // stop: recognise, then judge
+        ASSERT_TRUE(PumpUntil([&] { return Find(std::string(BUILDER) + "/Feedback")->activeInHierarchy(); },
+                              std::chrono::seconds(30)));
+    }
+    // The LLM's reply to every request: this verdict as its pure JSON.
+    void JudgeWith(bool passed, const std::string& feedback) {
+        const std::string content =
+            Json{{"passed", passed}, {"feedback", feedback}, {"confidence", 90}}.dump();
+        llm.Handle([content](fakes::FakeHttpExchange& ex) {
+            ex.Respond(200, ChatReply(content), {{"Content-Type", "application/json"}});
+        });
+    }
+    static FeedbackPanel* Feedback() { return Get<FeedbackPanel>(std::string(BUILDER) + "/Feedback"); }
+    // While the verdict shows, the status line still says what the builder did last; the card
+    // covers it whole, so the learner never reads "Evaluating..." beside a verdict.
+    static void ExpectTheStatusLineUnderTheCard() {
+        auto* status = Get<Label>(std::string(BUILDER) + "/RecordText");
+        ASSERT_NE(status, nullptr);
+        EXPECT_TRUE(status->gameObject().activeInHierarchy());
+        EXPECT_EQ(status->text, "Evaluating...");
+        EXPECT_TRUE(testsupport::HiddenUnderCard(*Feedback(), *status));
+    }
 
-TEST_F(Level3VoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
+    Level3SentenceBuilder* builder = nullptr;
+};
+
+TEST_F(Level3ManagerVoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
     const std::string said = "她穿蓝色的衬衫和红色的短裙，她的头发又长又黑。";
     host.Recognition().Script({fakes::AsrReply::Partial("她穿蓝色的衬衫"), fakes::AsrReply::Final(said)});
     llm.Handle([](fakes::FakeHttpExchange& ex) {
@@ -391,37 +530,15 @@ TEST_F(Level3VoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
                    ChatReply(R"({"passed": true, "feedback": "Perfect!\n完全正确！", "confidence": 95})"),
                    {{"Content-Type", "application/json"}});
     });
-    ASSERT_TRUE(SceneManager::LoadSceneNow("LevelSelectionScene"));
-    Frames(2);
-    GameManager::Instance()->GoToLevel(3);
-    ASSERT_TRUE(StepUntilScene("Level3Scene"));
-    Frames(40);
-    TapOn("Canvas/Street/People/XuYeye");
-    auto answer = []() -> GameObject* {
-        auto answers = testsupport::AnswerButtons(Get<DialoguePanel>("Canvas/Dialogue"));
-        return answers.empty() ? nullptr : &answers.front()->gameObject();
-    };
-    ASSERT_TRUE(PumpUntil([&] { return answer() != nullptr; }, std::chrono::seconds(30)));
-    Tap(CentreOf(*answer()));
-    ASSERT_TRUE(
-        PumpUntil([&] { return Find("Canvas/RecorderView")->activeSelf(); }, std::chrono::seconds(30)));
-    auto* builder = Get<Level3SentenceBuilder>(BUILDER);
-    if (builder->CurrentMode() == Level3SentenceBuilder::Mode::Sentence)
-        TapOn(std::string(BUILDER) + "/ModeSwitch");
-    ASSERT_EQ(builder->CurrentMode(), Level3SentenceBuilder::Mode::Voice);
+    EnterRecorder();
     screentest::Screenshot("level3_builder_voice");
 
-    TapOn(std::string(BUILDER) + "/Mic"); // start
-    ASSERT_TRUE(PumpUntil([&] { return builder->IsRecording(); }));
-    for (int i = 0; i < 64; ++i)
-        Frames(1, STEP);                  // a second of speech
-    TapOn(std::string(BUILDER) + "/Mic"); // stop: recognise, then judge
+    SpeakAndAwaitTheVerdict();
     auto* feedback = Get<Label>(std::string(BUILDER) + "/Feedback/Text");
-    ASSERT_TRUE(PumpUntil([&] { return Find(std::string(BUILDER) + "/Feedback")->activeInHierarchy(); },
-                          std::chrono::seconds(30)));
     EXPECT_EQ(feedback->text, "你朗读的句子：\n" + said + "\n\nPerfect!\n完全正确！");
     EXPECT_EQ(feedback->color, Level3SentenceBuilder::PASS_COLOR);
     ASSERT_EQ(llm.RequestCount(), 1);
+    ExpectTheStatusLineUnderTheCard();
     screentest::Screenshot("level3_feedback_pass");
 
     TapOn(std::string(BUILDER) + "/Feedback/Ok");
@@ -429,6 +546,48 @@ TEST_F(Level3VoiceTest, ASpokenAnswerJudgedRightFinishesTheLevel) {
         PumpUntil([&] { return Find("Canvas/SummaryPanel")->activeSelf(); }, std::chrono::seconds(40)));
     TapOn("Canvas/SummaryPanel/Card/GoNext");
     ASSERT_TRUE(StepUntilScene("Level4Scene"));
+}
+
+// What a model answers in practice: two sentences in English (about 130 letters) and their
+// Chinese (about 50 characters). A failed attempt, then a passed one: each verdict lies inside its
+// card and above its OK button, which still takes the learner on.
+TEST_F(Level3ManagerVoiceTest, LongBilingualVerdictsLieInsideTheirPanelAttemptAfterAttempt) {
+    const std::string first = "她穿蓝色的衬衫和红色的裙子。";
+    const std::string second = "她穿蓝色的衬衫和红色的短裙，她的头发又长又黑。";
+    EnterRecorder();
+    struct Attempt {
+        const char* name;
+        std::string said;
+        bool passed;
+        std::string feedback;
+    };
+    const Attempt attempts[] = {
+        {"level3_feedback_fail_long", first, false,
+         "Good try! You described the blue shirt and the red skirt, but the skirt should be short and "
+         "you did not mention her long black hair.\n"
+         "不错的尝试！你说了蓝色的衬衫和红色的裙子，但是裙子应该是短裙，你也没有说她又黑又长的头发。"},
+        {"level3_feedback_pass_long", second, true,
+         "Excellent! You described her blue shirt, her short red skirt and her long black hair "
+         "clearly and in the right order.\n"
+         "太棒了！你清楚地说出了她的蓝色衬衫、红色短裙和又长又黑的头发，顺序也完全正确。"},
+    };
+    for (const Attempt& a : attempts) {
+        SCOPED_TRACE(a.name);
+        host.Recognition().Script({fakes::AsrReply::Final(a.said)});
+        JudgeWith(a.passed, a.feedback);
+        SpeakAndAwaitTheVerdict();
+        ASSERT_EQ(Feedback()->FeedbackText()->text, "你朗读的句子：\n" + a.said + "\n\n" + a.feedback);
+        EXPECT_TRUE(testsupport::FeedbackFits(*Feedback()));
+        ExpectTheStatusLineUnderTheCard();
+        screentest::Screenshot(a.name);
+        TapOn(std::string(BUILDER) + "/Feedback/Ok");
+        Frames(40);
+        EXPECT_FALSE(Feedback()->IsActive()) << "the OK button took the tap";
+    }
+    ASSERT_TRUE(
+        PumpUntil([&] { return Find("Canvas/SummaryPanel")->activeSelf(); }, std::chrono::seconds(40)))
+        << "the passed attempt ends the steps";
+    EXPECT_EQ(llm.RequestCount(), 2);
 }
 
 } // namespace

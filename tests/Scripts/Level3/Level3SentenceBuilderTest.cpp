@@ -4,6 +4,7 @@
 #include "tests/Scripts/Level3/BuilderScene.h"
 
 #include "Audio/TtsRouter.h"
+#include "Audio/VolcengineTtsManager.h"
 #include "Core/GameManager.h"
 
 #include "engine/core/Log.h"
@@ -39,7 +40,7 @@ float RightEdge(GameObject* go) {
     return RectTransform::Of(*go)->WorldCorners()[2].x;
 }
 
-class Level3BuilderTest : public BuilderTest {
+class Level3SentenceBuilderTest : public BuilderTest {
 protected:
     // Watches the facade's events and the owner's slots.
     void Watch() {
@@ -69,7 +70,7 @@ protected:
     std::vector<std::string> calls;
 };
 
-TEST_F(Level3BuilderTest, TheLineIsLaidOutFromTheTemplateAndTheTextSettings) {
+TEST_F(Level3SentenceBuilderTest, TheLineIsLaidOutFromTheTemplateAndTheTextSettings) {
     const std::string defaults =
         R"("_charWidth": 60, "_slotWidthPerChar": 70, "_slotMinWidth": 100, "_fontSize": 48)";
     struct Row {
@@ -143,7 +144,7 @@ TEST_F(Level3BuilderTest, TheLineIsLaidOutFromTheTemplateAndTheTextSettings) {
     }
 }
 
-TEST_F(Level3BuilderTest, ANewStepMovesTheOldOnesObjectsToTheTrashAndShuffles) {
+TEST_F(Level3SentenceBuilderTest, ANewStepMovesTheOldOnesObjectsToTheTrashAndShuffles) {
     ASSERT_NE(Load(), nullptr);
     GameObject* firstSlot = &builder->Slots()[0]->gameObject();
     SetUpStep(Step{});
@@ -166,7 +167,7 @@ TEST_F(Level3BuilderTest, ANewStepMovesTheOldOnesObjectsToTheTrashAndShuffles) {
     EXPECT_GE(orders.size(), 2u);
 }
 
-TEST_F(Level3BuilderTest, AStepWhoseBlanksAndAnswersDifferIsRefused) {
+TEST_F(Level3SentenceBuilderTest, AStepWhoseBlanksAndAnswersDifferIsRefused) {
     LogCapture refused;
     struct Row {
         std::string sentenceTemplate;
@@ -195,7 +196,7 @@ TEST_F(Level3BuilderTest, AStepWhoseBlanksAndAnswersDifferIsRefused) {
     EXPECT_EQ(builder->Slots().size(), 2u);
 }
 
-TEST_F(Level3BuilderTest, CardsFillTheFirstEmptyBlankOnceAndTapsOnSlotsGiveThemBack) {
+TEST_F(Level3SentenceBuilderTest, CardsFillTheFirstEmptyBlankOnceAndTapsOnSlotsGiveThemBack) {
     ASSERT_NE(Load(), nullptr);
     const Color orange{1, 0.6f, 0, 1};
     TapCard("红色");
@@ -228,7 +229,7 @@ TEST_F(Level3BuilderTest, CardsFillTheFirstEmptyBlankOnceAndTapsOnSlotsGiveThemB
     EXPECT_EQ(builder->SelectedWords(), (std::vector<std::string>{"蓝色", "黄色"}));
 }
 
-TEST_F(Level3BuilderTest, AWrongCheckMarksAndShakesOnlyTheWrongSlotsWhereTheyAreDrawn) {
+TEST_F(Level3SentenceBuilderTest, AWrongCheckMarksAndShakesOnlyTheWrongSlotsWhereTheyAreDrawn) {
     ASSERT_NE(Load(), nullptr);
     int incorrect = 0;
     builder->OnIncorrect.Set([&] { ++incorrect; });
@@ -276,7 +277,7 @@ TEST_F(Level3BuilderTest, AWrongCheckMarksAndShakesOnlyTheWrongSlotsWhereTheyAre
     EXPECT_TRUE(Shown("SpeakPanel/ViewAnswer")) << "from the second wrong check on";
 }
 
-TEST_F(Level3BuilderTest, TheFeedbackTextOfAWrongCheck) {
+TEST_F(Level3SentenceBuilderTest, TheFeedbackTextOfAWrongCheck) {
     struct Row {
         std::optional<std::string> feedback;
         std::string shown;
@@ -305,7 +306,7 @@ TEST_F(Level3BuilderTest, TheFeedbackTextOfAWrongCheck) {
     EXPECT_EQ(incorrect, 1);
 }
 
-TEST_F(Level3BuilderTest, ARightCheckSpeaksTheSentenceAndShowsNextOnlyAfterItsEnd) {
+TEST_F(Level3SentenceBuilderTest, ARightCheckSpeaksTheSentenceAndShowsNextOnlyAfterItsEnd) {
     ASSERT_NE(Load(), nullptr);
     Watch();
     PlaceRightAnswer();
@@ -334,7 +335,7 @@ TEST_F(Level3BuilderTest, ARightCheckSpeaksTheSentenceAndShowsNextOnlyAfterItsEn
     EXPECT_EQ(calls, (std::vector<std::string>{"next", "correct"}));
 }
 
-TEST_F(Level3BuilderTest, SpeechThatCannotComeNeverHoldsTheRightAnswer) {
+TEST_F(Level3SentenceBuilderTest, SpeechThatCannotComeNeverHoldsTheRightAnswer) {
     struct Row {
         const char* name;
         bool gameManager;
@@ -375,7 +376,7 @@ TEST_F(Level3BuilderTest, SpeechThatCannotComeNeverHoldsTheRightAnswer) {
     }
 }
 
-TEST_F(Level3BuilderTest, TheEndOfAnOldStepsSentenceShowsNoNextInTheNextStep) {
+TEST_F(Level3SentenceBuilderTest, TheEndOfAnOldStepsSentenceShowsNoNextInTheNextStep) {
     ASSERT_NE(Load(), nullptr);
     Watch();
     PlaceRightAnswer();
@@ -392,7 +393,7 @@ TEST_F(Level3BuilderTest, TheEndOfAnOldStepsSentenceShowsNoNextInTheNextStep) {
     EXPECT_EQ(VerifyText(), "Check");
 }
 
-TEST_F(Level3BuilderTest, RedoEmptiesTheBlanksAlsoWhileNextShows) {
+TEST_F(Level3SentenceBuilderTest, RedoEmptiesTheBlanksAlsoWhileNextShows) {
     SetCredentials(false);
     ASSERT_NE(Load(), nullptr);
     Watch();
@@ -411,7 +412,7 @@ TEST_F(Level3BuilderTest, RedoEmptiesTheBlanksAlsoWhileNextShows) {
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(Level3BuilderTest, AStepWithoutBlanksGoesStraightToNext) {
+TEST_F(Level3SentenceBuilderTest, AStepWithoutBlanksGoesStraightToNext) {
     Step step;
     step.sentenceTemplate = "你好。";
     step.answers = {};
@@ -423,7 +424,7 @@ TEST_F(Level3BuilderTest, AStepWithoutBlanksGoesStraightToNext) {
     EXPECT_EQ(static_cast<int>(host.SpeechRequests().size()), 0) << "nothing to speak";
 }
 
-TEST_F(Level3BuilderTest, TheSpeedButtonCyclesOneStateForEveryLevel3Builder) {
+TEST_F(Level3SentenceBuilderTest, TheSpeedButtonCyclesOneStateForEveryLevel3Builder) {
     ASSERT_NE(Load(), nullptr);
     VolcengineTtsManager* client = GameManager::Instance()->Tts()->VolcTts();
     ASSERT_NE(client, nullptr);
@@ -443,7 +444,7 @@ TEST_F(Level3BuilderTest, TheSpeedButtonCyclesOneStateForEveryLevel3Builder) {
     EXPECT_FLOAT_EQ(WordCardUI::SharedSpeed(), 1);
 }
 
-TEST_F(Level3BuilderTest, TheModeSwitchShowsOneWayOfAnsweringAndGivesPlacedWordsBack) {
+TEST_F(Level3SentenceBuilderTest, TheModeSwitchShowsOneWayOfAnsweringAndGivesPlacedWordsBack) {
     ASSERT_NE(Load({}, Step{}, /*sentenceMode=*/false), nullptr);
     EXPECT_EQ(builder->CurrentMode(), Level3SentenceBuilder::Mode::Voice)
         << "every builder starts in Voice mode";
@@ -469,7 +470,7 @@ TEST_F(Level3BuilderTest, TheModeSwitchShowsOneWayOfAnsweringAndGivesPlacedWords
     EXPECT_TRUE(Shown("Verify"));
 }
 
-TEST_F(Level3BuilderTest, AnOwnersVerdictHandlerFinishesTheCheck) {
+TEST_F(Level3SentenceBuilderTest, AnOwnersVerdictHandlerFinishesTheCheck) {
     ASSERT_NE(Load(), nullptr);
     Watch();
     std::vector<std::tuple<bool, std::vector<std::string>, std::vector<std::string>>> seen;
@@ -492,7 +493,7 @@ TEST_F(Level3BuilderTest, AnOwnersVerdictHandlerFinishesTheCheck) {
     EXPECT_EQ(calls, (std::vector<std::string>{"incorrect"}));
 }
 
-TEST_F(Level3BuilderTest, TheFullSentenceAndTheBuildersOwnComparison) {
+TEST_F(Level3SentenceBuilderTest, TheFullSentenceAndTheBuildersOwnComparison) {
     ASSERT_NE(Load(), nullptr);
     EXPECT_EQ(builder->BuildFullSentence(), "她穿蓝色的衬衫和红色的短裙。");
     struct Row {

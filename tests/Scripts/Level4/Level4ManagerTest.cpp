@@ -1,21 +1,25 @@
-// Level 4 as shipped, with the speech fake: the fork road (banner, place cards, the hospital's
-// warning and its timers), the square set up anew at each entry, the people's dialogues (a wrong
+// Level 4 as shipped (the texts and pictures its content fills in are placeholders in the scene, so
+// what shows comes from the content), with the speech fake: the fork road (banner, place cards, the
+// hospital's warning and its timers), the square set up anew at each entry, the people's dialogues (a wrong
 // person keeps the square, a tap on another person restarts the runner, a choice advances one
 // line), the way back that ends a dialogue for good, the summary and a go-next that completes the
 // level and opens the review once; then the warnings and guards on scenes of the test's own.
 #include "Level4/Level4Manager.h"
 #include "Common/DialoguePanel.h"
+#include "Common/Level3NPC.h"
 #include "Common/SummaryPanelView.h"
 #include "Core/GameManager.h"
 #include "Core/ProgressManager.h"
-#include "Level3/Level3NPC.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Json.h"
+#include "engine/core/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
+#include "tests/support/InView.h"
 #include "tests/support/LevelPlay.h"
 #include "tests/support/ScreenTestSupport.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/SpeechSceneTest.h"
 
 using namespace engine;
@@ -23,11 +27,54 @@ using namespace engine;
 namespace {
 
 const char* LIN_FIRST = "你好！你是在找我吗？";
+const char* PLACEHOLDER_PICTURE = "sprites/people/learner.png";
 const char* LIN_LAST = "对，我就是林阿姨。谢谢你来找我！";
 
-class Level4Test : public testsupport::SpeechSceneTest {
+// An object of a scene file by its path of names from a root.
+Json& ObjectAt(Json& scene, const std::string& path) {
+    Json* list = &scene["objects"];
+    Json* found = nullptr;
+    for (const std::string& name : Text::Split(path, '/')) {
+        if (found) list = &found->at("children");
+        found = nullptr;
+        for (Json& object : *list)
+            if (object["name"] == name) found = &object;
+        if (!found) throw std::runtime_error("no " + path + " in the scene");
+    }
+    return *found;
+}
+// The first component of the type on that object.
+Json& ComponentAt(Json& scene, const std::string& path, const std::string& type) {
+    for (Json& component : ObjectAt(scene, path)["components"])
+        if (component["type"] == type) return component;
+    throw std::runtime_error("no " + type + " on " + path);
+}
+
+class Level4ManagerTest : public testsupport::SpeechSceneTest {
 protected:
+    // Level 4 as shipped, except that every text and picture the level's content fills in is a
+    // placeholder in the scene: what the learner sees there can only have come from the content.
+    void UseScenePlaceholders() {
+        UseContentCopy();
+        Json scene = ReadCopy("scenes/Level4Scene.json");
+        std::vector<std::string> texts = {"Banner/Text", "TopOrnament/Title", "TopOrnament/BilingualTitle",
+                                          "ForkRoad/Warning/Text", "ForkRoad/Warning/Pinyin"};
+        std::vector<std::string> pictures = {"TopOrnament/BookIcon"};
+        for (const char* place : {"ForkRoad/HospitalButton/", "ForkRoad/SquareButton/"}) {
+            for (const char* part : {"Char", "Pinyin", "Eng"})
+                texts.push_back(std::string(place) + part);
+            pictures.push_back(std::string(place) + "Icon");
+        }
+        for (const char* person : {"WangNainai", "LiShushu", "LinAyi"})
+            pictures.push_back(std::string("Square/People/") + person);
+        for (const std::string& path : texts)
+            ComponentAt(scene, "Canvas/" + path, "Label")["text"] = "placeholder";
+        for (const std::string& path : pictures)
+            ComponentAt(scene, "Canvas/" + path, "Image")["sprite"] = PLACEHOLDER_PICTURE;
+        WriteCopy("scenes/Level4Scene.json", scene);
+    }
     void OpenLevel(bool bilingual = false) {
+        UseScenePlaceholders();
         ASSERT_TRUE(SceneManager::LoadSceneNow("LevelSelectionScene"));
         Frames(2);
         GameManager* gm = GameManager::Instance();
@@ -67,10 +114,10 @@ protected:
         Tap(CentreOf(ChoiceButtons().front()->gameObject()));
         ASSERT_TRUE(PumpUntil([&] { return Shown("Canvas/SummaryPanel"); }));
     }
-    std::string StoredProgress() { return PlayerPrefs::GetString(ProgressManager::LevelsKey); }
+    std::string StoredProgress() { return PlayerPrefs::GetString(ProgressManager::LEVELS_KEY); }
 };
 
-TEST_F(Level4Test, TheForkRoadShowsTheBannerThePlacesAndTheHospitalWarning) {
+TEST_F(Level4ManagerTest, TheForkRoadShowsTheBannerThePlacesAndTheHospitalWarning) {
     OpenLevel();
     EXPECT_EQ(TextAt("Canvas/Banner/Text"), "第四关：找到林阿姨");
     EXPECT_TRUE(Shown("Canvas/Banner"));
@@ -112,7 +159,7 @@ TEST_F(Level4Test, TheForkRoadShowsTheBannerThePlacesAndTheHospitalWarning) {
     EXPECT_FALSE(Shown("Canvas/ForkRoad/Warning"));
 }
 
-TEST_F(Level4Test, TheBilingualFlagPutsEnglishInTheBannerAndTheSecondTitle) {
+TEST_F(Level4ManagerTest, TheBilingualFlagPutsEnglishInTheBannerAndTheSecondTitle) {
     struct Case {
         bool bilingual;
         const char* banner;
@@ -131,11 +178,11 @@ TEST_F(Level4Test, TheBilingualFlagPutsEnglishInTheBannerAndTheSecondTitle) {
     }
 }
 
-TEST_F(Level4Test, TheSquareItsDialoguesTheWayBackAndTheSummary) {
+TEST_F(Level4ManagerTest, TheSquareItsDialoguesTheWayBackAndTheSummary) {
     OpenLevel();
     TapOn("Canvas/ForkRoad/SquareButton");
     ASSERT_TRUE(Shown("Canvas/Square"));
-    EXPECT_NE(Get<Image>("Canvas/TopOrnament/BookIcon")->sprite, nullptr);
+    EXPECT_EQ(Get<Image>("Canvas/TopOrnament/BookIcon")->sprite->ContentPath(), "sprites/icons/book.png");
     for (auto [name, picture] : {std::pair{"WangNainai", "sprites/people/wang_nainai.png"},
                                  std::pair{"LiShushu", "sprites/people/li_shushu.png"},
                                  std::pair{"LinAyi", "sprites/people/lin_ayi.png"}}) {
@@ -210,7 +257,50 @@ TEST_F(Level4Test, TheSquareItsDialoguesTheWayBackAndTheSummary) {
     EXPECT_TRUE(sawFive);
 }
 
-TEST_F(Level4Test, TheHomeButtonOpensTheMapOnce) {
+TEST_F(Level4ManagerTest, TheSquaresBackButtonAndTapHintsStandClearOfItsTrees) {
+    // The back button is a disc of the leaves' own green: over a tree it disappears, and a white
+    // tap hint there reads poorly too. With them hidden, nothing behind them may be leaves.
+    constexpr Color LEAVES{0x5a / 255.0f, 0xa3 / 255.0f, 0x6a / 255.0f};
+    OpenLevel();
+    TapOn("Canvas/ForkRoad/SquareButton");
+    std::vector<std::string> marks = {"Canvas/Square/BackButton"};
+    for (const char* name : {"WangNainai", "LiShushu", "LinAyi"})
+        marks.push_back(std::string("Canvas/Square/People/") + name + "/BubbleClick");
+    for (const std::string& mark : marks) {
+        ASSERT_TRUE(Shown(mark)) << mark;
+        Find(mark)->SetActive(false);
+    }
+    const testsupport::Picture behind = testsupport::Screenshot("level4_square_without_marks", STEP);
+    for (const std::string& mark : marks) {
+        auto c = RectTransform::Of(*Find(mark))->WorldCorners();
+        EXPECT_EQ(behind.Count({c[0].x, c[0].y}, {c[2].x, c[2].y},
+                               [&](testsupport::Picture::Rgba p) { return testsupport::Near(p, LEAVES, 6); }),
+                  0)
+            << mark;
+        Find(mark)->SetActive(true);
+    }
+    screentest::Screenshot("level4_square");
+}
+
+// Aunt Lin's question and the learner's answers to it are read together: her whole line
+// (picture, pinyin row, text) and the answer row lie inside the chat when the answers show.
+TEST_F(Level4ManagerTest, AuntLinsQuestionShowsWholeWithTheAnswersToIt) {
+    OpenLevel();
+    TapOn("Canvas/ForkRoad/SquareButton");
+    TapPerson("LinAyi");
+    ASSERT_TRUE(PumpUntil([&] { return !ChoiceButtons().empty(); }));
+    Frames(1, STEP);
+    EXPECT_TRUE(testsupport::AnsweredLineInView(Dialogue()));
+    screentest::Screenshot("level4_lin_answers");
+    // She answers the pick; her next line still comes at the foot of the chat.
+    Tap(CentreOf(ChoiceButtons().front()->gameObject()));
+    ASSERT_TRUE(PumpUntil([&] { return CurrentLine() == LIN_LAST; }));
+    Frames(1, STEP);
+    const Rect view = testsupport::ViewportOf(*Get<ScrollRect>("Canvas/Dialogue/Panel/Chat"));
+    EXPECT_TRUE(testsupport::DrawnWhollyInside(Dialogue()->CurrentLineView()->gameObject(), view));
+}
+
+TEST_F(Level4ManagerTest, TheHomeButtonOpensTheMapOnce) {
     OpenLevel();
     Tap(CentreOf(*Find("Canvas/HomeButton")));
     Tap(CentreOf(*Find("Canvas/HomeButton")));
@@ -253,7 +343,7 @@ const std::string REFS =
     "_bannerText": "Canvas/Banner/Text", "_forkRoadView": "Canvas/ForkRoad", "_streetViewContainer": "Canvas/Square",
     "_npcContainer": "Canvas/Square/People")";
 
-class Level4OwnSceneTest : public testsupport::GameSceneTest {
+class Level4ManagerOwnSceneTest : public testsupport::GameSceneTest {
 protected:
     void Load(const std::string& fields) {
         UseOwnContent();
@@ -265,7 +355,7 @@ protected:
     LogCapture log;
 };
 
-TEST_F(Level4OwnSceneTest, EachMisstepOnTheSquareLogsItsWarning) {
+TEST_F(Level4ManagerOwnSceneTest, EachMisstepOnTheSquareLogsItsWarning) {
     Load(REFS + R"(, "_config": "assets/config.json")");
     // One selection entry: the place cards keep their own texts.
     EXPECT_EQ(Get<Label>("Canvas/ForkRoad/Hospital/Char")->text, "甲");
@@ -285,7 +375,7 @@ TEST_F(Level4OwnSceneTest, EachMisstepOnTheSquareLogsItsWarning) {
                      "[Level4Manager] OnNPCClicked: dialoguePanel=False, dialogueLines=True, linesLength=0"));
 }
 
-TEST_F(Level4OwnSceneTest, TheRightPersonWithoutASummaryStaysOnTheSquare) {
+TEST_F(Level4ManagerOwnSceneTest, TheRightPersonWithoutASummaryStaysOnTheSquare) {
     Load(REFS + R"(, "_config": "assets/config.json", "_dialoguePanel": "Canvas/Dialogue")");
     TapOn("Canvas/ForkRoad/SquareBtn");
     TapOn("Canvas/Square/People/Right"); // the panel has no templates: its line is skipped, it ends
@@ -296,7 +386,7 @@ TEST_F(Level4OwnSceneTest, TheRightPersonWithoutASummaryStaysOnTheSquare) {
     EXPECT_EQ(ActiveSceneName(), "Level4Scene");
 }
 
-TEST_F(Level4OwnSceneTest, WithoutItsConfigTheLevelStillRunsOnTheScenesOwnTexts) {
+TEST_F(Level4ManagerOwnSceneTest, WithoutItsConfigTheLevelStillRunsOnTheScenesOwnTexts) {
     Load(REFS);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "_config"));
     EXPECT_EQ(Get<Label>("Canvas/Banner/Text")->text, "Authored");

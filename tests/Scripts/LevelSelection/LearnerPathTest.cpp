@@ -23,21 +23,6 @@ constexpr const char* TIME_PREFIX = "<color=#CAC9C9>Time Cost:</color> ";
 
 class LearnerPathTest : public testsupport::GameSceneTest {
 protected:
-    // From the first scene of the game to the map's first frame; without `typed` the learner
-    // confirms the nickname that the field shows.
-    void LogIn(const std::string& typed = "", const std::string& screenshot = "") {
-        ASSERT_TRUE(SceneManager::LoadSceneNow("LogInScene"));
-        Frames(1);
-        if (!typed.empty()) {
-            TapOn("Canvas/Card/NicknameInput");
-            Input::QueueText(typed);
-            Frames(1);
-        }
-        if (!screenshot.empty()) Screenshot(screenshot);
-        TapOn("Canvas/Card/LogInButton");
-        Frames(1);
-        ASSERT_EQ(ActiveSceneName(), "LevelSelectionScene");
-    }
     static Marks MarksOf(const std::string& node) {
         return maptest::MarksOf(*Find(NODES + node), "Complete", "Arrow", "Number");
     }

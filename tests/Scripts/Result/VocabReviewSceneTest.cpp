@@ -1,7 +1,8 @@
 // The vocabulary review as shipped: the grid of 18 cards, the detail of an entry with its
 // reading chips, separators and numbered usage panels, the sound buttons (speech with the default
 // voice through the loopback speech service, or a reading's own clip at pitch 1), closing by a
-// click beside the card, and the way back to the map.
+// click beside the card, a detail authored without some of its parts (one warning per Show), and
+// the way back to the map.
 #include "Audio/TtsRouter.h"
 #include "Audio/VolcengineTtsManager.h"
 #include "Common/LocalAudioPlayer.h"
@@ -105,8 +106,22 @@ TEST_F(VocabReviewSceneTest, TheGridShowsEveryEntryInOrderWithItsFirstReading) {
     screentest::Screenshot("review_grid");
 }
 
+TEST_F(VocabReviewSceneTest, TheCardsSitCentredInTheirView) {
+    OpenReview();
+    auto view = RectTransform::Of(*Find("Canvas/Scroll"))->WorldCorners();
+    float left = view[2].x, right = view[0].x;
+    for (GameObject* card : Grid()->Children()) {
+        auto c = RectTransform::Of(*card)->WorldCorners();
+        left = std::min(left, c[0].x);
+        right = std::max(right, c[2].x);
+    }
+    EXPECT_NEAR(left - view[0].x, view[2].x - right, 0.5f) << "left and right margins";
+    EXPECT_GE(left - view[0].x, 20) << "at least the grid's padding";
+}
+
 TEST_F(VocabReviewSceneTest, ADetailShowsReadingsSeparatorsAndNumberedUses) {
     OpenReview();
+    LogCapture log;
     TapButton(Card("长"));
     ASSERT_TRUE(Detail()->activeSelf());
     Frames(1); // the frame ends: nothing of an earlier detail is left
@@ -147,6 +162,7 @@ TEST_F(VocabReviewSceneTest, ADetailShowsReadingsSeparatorsAndNumberedUses) {
     }
     EXPECT_EQ(TextOf(uses->GetChild(0)->Find("Head/PinyinText")), "cháng");
     EXPECT_EQ(TextOf(uses->GetChild(1)->Find("Head/PinyinText")), "zhǎng");
+    EXPECT_EQ(log.Count(LogLevel::Warning), 0) << "nothing of the detail is missing: " << log.All();
     screentest::Screenshot("review_detail_chang");
 
     // A second entry leaves nothing of the first.
@@ -158,6 +174,52 @@ TEST_F(VocabReviewSceneTest, ADetailShowsReadingsSeparatorsAndNumberedUses) {
     EXPECT_EQ(pinyin->ChildCount(), 1u);
     EXPECT_EQ(uses->ChildCount(), 1u);
     EXPECT_EQ(TextOf(uses->GetChild(0)->Find("Head/NumberText")), "1.");
+}
+
+TEST_F(VocabReviewSceneTest, ADetailAuthoredWithoutSomePartsShowsTheRestAndSaysSoOncePerShow) {
+    // Chips without a sound button, and no template for the usage panels.
+    UseContentCopy();
+    Json chip = ReadCopy("prefabs/result/PinyinChip.json");
+    Json& parts = chip["children"];
+    for (auto it = parts.begin(); it != parts.end(); ++it)
+        if ((*it)["name"] == "PinyinSpeakBtn") {
+            parts.erase(it);
+            break;
+        }
+    WriteCopy("prefabs/result/PinyinChip.json", chip);
+    Json scene = ReadCopy("scenes/ResultScene.json");
+    for (Json& object : scene["objects"][0]["children"])
+        if (object["name"] == "Detail")
+            for (Json& component : object["components"])
+                component.erase("_posPanelPrefab");
+    WriteCopy("scenes/ResultScene.json", scene);
+    ASSERT_TRUE(SceneManager::LoadSceneNow("ResultScene"));
+    Frames(2);
+    LogCapture log;
+
+    // Two readings and two uses: each missing part is named once, in one line for the Show.
+    TapButton(Card("长"));
+    Frames(1);
+    GameObject* pinyin = Find("Canvas/Detail/Card/Pinyin");
+    ASSERT_EQ(pinyin->ChildCount(), 3u) << "the readings still show";
+    EXPECT_EQ(TextOf(pinyin->GetChild(2)->Find("PinyinText")), "zhǎng");
+    EXPECT_EQ(Find("Canvas/Detail/Card/POS Entries")->ChildCount(), 0u);
+    auto warnings = [&] {
+        std::vector<std::string> lines;
+        for (const auto& line : log.Lines())
+            if (line.level == LogLevel::Warning) lines.push_back(line.text);
+        return lines;
+    };
+    const std::string missing = ": a chip's \"PinyinSpeakBtn\", the uses (no panel template)";
+    EXPECT_EQ(warnings(), std::vector<std::string>{"[VocabCardDetail] Left out of \"长\"" + missing});
+
+    // Every Show says it again, for the entry it shows.
+    Tap({20, 20});
+    TapButton(Card("她"));
+    Frames(1);
+    TapButton(Find("Canvas/Detail/Card/Pinyin")->GetChild(0)); // a chip without its button: no more lines
+    EXPECT_EQ(warnings(), (std::vector<std::string>{"[VocabCardDetail] Left out of \"长\"" + missing,
+                                                    "[VocabCardDetail] Left out of \"她\"" + missing}));
 }
 
 TEST_F(VocabReviewSceneTest, SoundButtonsSpeakWithTheDefaultVoiceAndClipsPlayAtPitchOne) {

@@ -192,7 +192,7 @@ TEST_F(JsonWidthTest, ObjectsAndArraysWiderThanTheCapsAreRefusedWithAClearError)
 
 // Repeated keys read as the library always read them: the key keeps its first place and takes
 // its last value. Wide objects find their repeats through an index, small ones by a scan.
-TEST(JsonRepeatedKeys, KeepTheirFirstPlaceAndTakeTheLastValue) {
+TEST(JsonWidthRepeatedKeysTest, KeepTheirFirstPlaceAndTakeTheLastValue) {
     std::string wide =
         "{" + Join(40, [](size_t i) { return "\"k" + std::to_string(i) + "\":" + std::to_string(i); });
     wide += R"(,"k3":"x","k39":{"y":[1]},"new":1,"k0":null})";

@@ -9,7 +9,7 @@ namespace {
 
 class Host : public Component {};
 
-class RoutineTest : public testsupport::EngineTest {
+class RoutineEventTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -34,7 +34,7 @@ Routine Parent(std::vector<std::string>& log) {
     log.push_back("parent after wait");
 }
 
-TEST_F(RoutineTest, RunsEagerlyThenResumesFrameByFrameAndNests) {
+TEST_F(RoutineEventTest, RunsEagerlyThenResumesFrameByFrameAndNests) {
     host->StartCoroutine(Parent(log));
     EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
     Frames(1, 0.1f);
@@ -52,7 +52,7 @@ Routine Forever(int& ticks) {
     }
 }
 
-TEST_F(RoutineTest, StopsWhenItsComponentIsDestroyedOrItsObjectDeactivated) {
+TEST_F(RoutineEventTest, StopsWhenItsComponentIsDestroyedOrItsObjectDeactivated) {
     int ticks = 0;
     host->StartCoroutine(Forever(ticks));
     Frames(3);
@@ -80,14 +80,14 @@ Routine DestroysOwnObject(Component* self, int& after) {
     ++after;
 }
 
-TEST_F(RoutineTest, RoutineMayDestroyItsOwnObject) {
+TEST_F(RoutineEventTest, RoutineMayDestroyItsOwnObject) {
     int after = 0;
     host->StartCoroutine(DestroysOwnObject(host, after));
     Frames(3);
     EXPECT_EQ(after, 1);
 }
 
-TEST_F(RoutineTest, WaitUntilAndStop) {
+TEST_F(RoutineEventTest, WaitUntilAndStop) {
     bool go = false;
     int ticks = 0;
     auto waiting = [](bool& flag, int& n) -> Routine {
@@ -110,7 +110,7 @@ TEST_F(RoutineTest, WaitUntilAndStop) {
     EXPECT_EQ(forever, 1);
 }
 
-TEST_F(RoutineTest, DelayedCallsFireOnTheGameClockAndCancel) {
+TEST_F(RoutineEventTest, DelayedCallsFireOnTheGameClockAndCancel) {
     int fired = 0, cancelled = 0, orphan = 0;
     host->CallLater(0.3f, [&] { ++fired; });
     auto c = host->CallLater(0.1f, [&] { ++cancelled; });
@@ -133,7 +133,7 @@ struct Listener : Component {
     void OnValue(int v) { got.push_back(v); }
 };
 
-TEST_F(RoutineTest, EventsSkipDestroyedTargetsAndSurviveSelfRemoval) {
+TEST_F(RoutineEventTest, EventsSkipDestroyedTargetsAndSurviveSelfRemoval) {
     Event<int> ev;
     auto* a = GameObject::Create("A")->AddComponent<Listener>();
     auto* b = GameObject::Create("B")->AddComponent<Listener>();
@@ -173,7 +173,7 @@ TEST_F(RoutineTest, EventsSkipDestroyedTargetsAndSurviveSelfRemoval) {
     EXPECT_EQ(b->got, (std::vector<int>{1, 2, 3}));
 }
 
-TEST_F(RoutineTest, SlotSetReplacesAndAddGoesBeside) {
+TEST_F(RoutineEventTest, SlotSetReplacesAndAddGoesBeside) {
     Slot<> slot;
     std::string got;
     slot.Set([&] { got += "a"; });

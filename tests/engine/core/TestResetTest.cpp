@@ -37,10 +37,16 @@ TEST_F(TestResetTest, RunsEveryResetOnceInNameOrderAndRefusesASecondName) {
                                    TestReset::Register("zz.first", [] { Ran().push_back("first"); });
     ASSERT_TRUE(registered);
     {
+        // A second reset of a name is our own code's mistake: an assertion in debug builds,
+        // refused with a tagged line in release ones.
         Log::SetConsoleEnabled(false);
         LogCapture log;
+#ifdef NDEBUG
         EXPECT_FALSE(TestReset::Register("zz.first", [] { Ran().push_back("impostor"); }));
         EXPECT_TRUE(log.Contains(LogLevel::Error, "zz.first"));
+#else
+        EXPECT_DEATH(TestReset::Register("zz.first", [] { Ran().push_back("impostor"); }), "registered once");
+#endif
     }
     std::vector<std::string> names = TestReset::Names();
     EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
@@ -57,7 +63,11 @@ TEST_F(TestResetTest, InFlightSumsWhatTheModulesReport) {
     static const bool registered = TestReset::RegisterInFlight("zz.work", [] { return pending; });
     ASSERT_TRUE(registered);
     Log::SetConsoleEnabled(false);
+#ifdef NDEBUG
     EXPECT_FALSE(TestReset::RegisterInFlight("zz.work", [] { return 1; }));
+#else
+    EXPECT_DEATH(TestReset::RegisterInFlight("zz.work", [] { return 1; }), "registered once");
+#endif
     const int before = TestReset::InFlight();
     pending = 2;
     EXPECT_EQ(TestReset::InFlight(), before + 2);

@@ -24,7 +24,7 @@ struct ResolveEnv {
     ~ResolveEnv() { unsetenv(RESOLVE_ENV); }
 };
 
-TEST(NetRedirection, TestHooksHonourOnlyWellFormedLoopbackRedirects) {
+TEST(NetRedirectionTest, TestHooksHonourOnlyWellFormedLoopbackRedirects) {
     struct Case {
         const char* env;
         std::vector<std::string> connectTo;
@@ -62,7 +62,7 @@ TEST(NetRedirection, TestHooksHonourOnlyWellFormedLoopbackRedirects) {
 
 // Without an installed provider (the game) the variables change nothing; an installed provider
 // can still never send traffic off this machine.
-TEST(NetRedirection, NothingWithoutAProviderAndNeverAnAddressOffThisMachine) {
+TEST(NetRedirectionTest, NothingWithoutAProviderAndNeverAnAddressOffThisMachine) {
     ResolveEnv env("api.deepseek.com:443:127.0.0.1:5000");
     setenv(CA_FILE_ENV, "/tmp/some-ca.pem", 1);
     NetRedirection::Install({});

@@ -50,7 +50,7 @@ struct SilentServerFixture : testsupport::EngineTest {
     fakes::NetTestEnv env{{{"api.deepseek.com", server.Port()}}};
 };
 
-TEST(NetResetAfterFixture, RequestToASilentServerEndsWithTheFixture) {
+TEST(NetResetAfterFixtureTest, RequestToASilentServerEndsWithTheFixture) {
     bool ended = false;
     Task<int> status;
     {

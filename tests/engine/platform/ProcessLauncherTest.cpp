@@ -25,7 +25,7 @@ void WaitForExit(engine::Process& p) {
         std::this_thread::yield();
 }
 
-TEST(ProcessLauncher, DeliversArgumentsAndEnvironmentUnchanged) {
+TEST(ProcessLauncherTest, DeliversArgumentsAndEnvironmentUnchanged) {
     testsupport::TempDir dir;
     const std::string value = "it's \"quoted\"; $(rm -rf /) `id`\nline two";
     const std::string argument = "* $HOME ; | & > <";
@@ -41,7 +41,7 @@ TEST(ProcessLauncher, DeliversArgumentsAndEnvironmentUnchanged) {
     EXPECT_EQ(ReadFile(dir / "out.arg"), argument);
 }
 
-TEST(ProcessLauncher, RefusesWhatItCannotStartExactly) {
+TEST(ProcessLauncherTest, RefusesWhatItCannotStartExactly) {
     auto launcher = ProcessLauncher::Platform();
     ProcessStartInfo relative;
     relative.program = "sh"; // no PATH search
@@ -66,7 +66,7 @@ TEST(ProcessLauncher, RefusesWhatItCannotStartExactly) {
     EXPECT_THROW(launcher->Start(nul), ProcessError) << "a NUL would silently shorten the value";
 }
 
-TEST(ProcessLauncher, KillEndsARunningProcess) {
+TEST(ProcessLauncherTest, KillEndsARunningProcess) {
     ProcessStartInfo info;
     info.program = "/bin/sleep";
     info.arguments = {"600"};

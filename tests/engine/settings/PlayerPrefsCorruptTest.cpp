@@ -37,7 +37,7 @@ std::vector<fs::path> SetAsideFiles(const fs::path& dir) {
     return found;
 }
 
-class CorruptStoreTest : public SettingsTest {
+class PlayerPrefsCorruptTest : public SettingsTest {
 protected:
     // Each case lays its own bad file first: no store open.
     void StartRun() override {}
@@ -53,7 +53,7 @@ protected:
     }
 };
 
-TEST_F(CorruptStoreTest, UnreadableFileIsKeptAsideAndAFreshStoreTakesItsPlace) {
+TEST_F(PlayerPrefsCorruptTest, UnreadableFileIsKeptAsideAndAFreshStoreTakesItsPlace) {
     struct Case {
         const char* name;
         std::function<void(const fs::path&)> make;
@@ -122,7 +122,7 @@ TEST_F(CorruptStoreTest, UnreadableFileIsKeptAsideAndAFreshStoreTakesItsPlace) {
     }
 }
 
-TEST_F(CorruptStoreTest, JournalOfAnUnreadableFileMovesWithIt) {
+TEST_F(PlayerPrefsCorruptTest, JournalOfAnUnreadableFileMovesWithIt) {
     // A WAL left beside a bad file belongs to it; replayed into the fresh store it would corrupt that too.
     WriteBytes(File(), std::string(5000, 'g'));
     WriteBytes(File().string() + "-wal", std::string(5000, 'w'));
@@ -139,7 +139,7 @@ TEST_F(CorruptStoreTest, JournalOfAnUnreadableFileMovesWithIt) {
     EXPECT_EQ(log.Count(LogLevel::Warning), 0) << log.All();
 }
 
-TEST_F(CorruptStoreTest, UnreadableValuesAreSkippedAndTheRestKept) {
+TEST_F(PlayerPrefsCorruptTest, UnreadableValuesAreSkippedAndTheRestKept) {
     MakeDatabase(File(), "CREATE TABLE kv(k TEXT PRIMARY KEY, v) WITHOUT ROWID;"
                          "INSERT INTO kv VALUES('last_nickname', 'Ada');"
                          "INSERT INTO kv VALUES('blob', x'00ff');"

@@ -12,6 +12,8 @@
 namespace settingstest {
 namespace {
 
+using PlayerPrefsKillTest = SettingsTest;
+
 using engine::PlayerPrefs;
 
 // Long enough that a save spans several pages, and different for every counter value.
@@ -62,7 +64,7 @@ int CheckOneGeneration() {
     return counter;
 }
 
-TEST_F(SettingsTest, KillAtAnyMomentLeavesExactlyTheLastCompletedSave) {
+TEST_F(PlayerPrefsKillTest, KillAtAnyMomentLeavesExactlyTheLastCompletedSave) {
     Reopen();
     WriteGeneration(0);
     PlayerPrefs::Close(); // the child must not inherit an open database

@@ -84,7 +84,7 @@ void ExpectUnchanged(const std::map<std::string, std::pair<size_t, size_t>>& bef
         if (!before.count(name)) EXPECT_EQ(file.first, 0u) << name << " was written";
 }
 
-class ReadOnlyStoreTest : public SettingsTest {
+class PlayerPrefsReadOnlyTest : public SettingsTest {
 protected:
     void TearDown() override {
         // Writable again, so the temporary folder can be removed.
@@ -137,7 +137,7 @@ void ExpectReadButNotWritten(const fs::path& file) {
     PlayerPrefs::Close();
 }
 
-TEST_F(ReadOnlyStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
+TEST_F(PlayerPrefsReadOnlyTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
     struct Case {
         const char* name;
         mode_t fileMode, folderMode;
@@ -164,7 +164,7 @@ TEST_F(ReadOnlyStoreTest, AStoreThatCannotBeWrittenIsReadAndLeftAsItWas) {
 // the journal's shared-memory file (a copy of the folder, a restore, a read-only mount) sqlite
 // cannot read the journal in place, so it is read from a private copy in the cache folder; when
 // even that cannot be made, the warning says plainly that newer saves could not be read.
-TEST_F(ReadOnlyStoreTest, SavesStillInTheJournalShowFromAReadOnlyFolder) {
+TEST_F(PlayerPrefsReadOnlyTest, SavesStillInTheJournalShowFromAReadOnlyFolder) {
     struct Case {
         const char* name;
         bool sharedMemoryFile;

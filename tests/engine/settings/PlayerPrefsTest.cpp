@@ -17,6 +17,8 @@
 namespace settingstest {
 namespace {
 
+using PlayerPrefsTest = SettingsTest;
+
 using engine::PlayerPrefs;
 using Value = std::variant<int, float, std::string>;
 
@@ -52,7 +54,7 @@ void ExpectStored(const std::string& key, const Value& expected) {
     }
 }
 
-TEST_F(SettingsTest, EveryTypeRoundTripsExactlyThroughTheFile) {
+TEST_F(PlayerPrefsTest, EveryTypeRoundTripsExactlyThroughTheFile) {
     const std::vector<std::pair<std::string, Value>> cases = {
         {"int zero", 0},
         {"int one", 1},
@@ -87,7 +89,7 @@ TEST_F(SettingsTest, EveryTypeRoundTripsExactlyThroughTheFile) {
         ExpectStored(key, value);
 }
 
-TEST_F(SettingsTest, GetOfAnotherTypeReturnsTheDefault) {
+TEST_F(PlayerPrefsTest, GetOfAnotherTypeReturnsTheDefault) {
     PlayerPrefs::SetInt("i", 7);
     PlayerPrefs::SetFloat("f", 2.5f);
     PlayerPrefs::SetString("s", "7");
@@ -118,7 +120,7 @@ TEST_F(SettingsTest, GetOfAnotherTypeReturnsTheDefault) {
     EXPECT_EQ(PlayerPrefs::GetString("i"), "now text");
 }
 
-TEST_F(SettingsTest, OddKeysAreJustData) {
+TEST_F(PlayerPrefsTest, OddKeysAreJustData) {
     // Keys carry nicknames typed by the learner; none of these may act as SQL, a pattern or a path.
     const std::vector<std::string> keys = {
         "user_a'b/c",
@@ -158,7 +160,7 @@ TEST_F(SettingsTest, OddKeysAreJustData) {
             << "key \"" << keys[i] << "\"";
 }
 
-TEST_F(SettingsTest, OnlySavedChangesReachTheFile) {
+TEST_F(PlayerPrefsTest, OnlySavedChangesReachTheFile) {
     PlayerPrefs::SetInt("sound_enabled", 1);
     PlayerPrefs::SetString("last_nickname", "Ada");
     PlayerPrefs::Save();
@@ -182,7 +184,7 @@ TEST_F(SettingsTest, OnlySavedChangesReachTheFile) {
     EXPECT_EQ(PlayerPrefs::GetInt("sound_enabled", -1), 1);
 }
 
-TEST_F(SettingsTest, DeleteAllTakesEffectOnTheFileAtSave) {
+TEST_F(PlayerPrefsTest, DeleteAllTakesEffectOnTheFileAtSave) {
     PlayerPrefs::SetInt("a", 1);
     PlayerPrefs::SetInt("b", 2);
     PlayerPrefs::Save();
@@ -200,7 +202,7 @@ TEST_F(SettingsTest, DeleteAllTakesEffectOnTheFileAtSave) {
     EXPECT_EQ(PlayerPrefs::GetInt("c"), 3);
 }
 
-TEST_F(SettingsTest, UnusableLocationWorksInMemoryAndSaySoOnSave) {
+TEST_F(PlayerPrefsTest, UnusableLocationWorksInMemoryAndSaySoOnSave) {
     WriteBytes(dir_.Path() / "plain-file", "not a folder");
     std::filesystem::create_directory(dir_.Path() / "a-folder");
     struct Case {
@@ -233,7 +235,7 @@ TEST_F(SettingsTest, UnusableLocationWorksInMemoryAndSaySoOnSave) {
         EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
 }
 
-TEST_F(SettingsTest, FailedSaveIsReportedAndRetriedByTheNextSave) {
+TEST_F(PlayerPrefsTest, FailedSaveIsReportedAndRetriedByTheNextSave) {
     PlayerPrefs::SetInt("sound_enabled", 1);
     PlayerPrefs::SetString("old", "x");
     PlayerPrefs::Save();
@@ -260,7 +262,7 @@ TEST_F(SettingsTest, FailedSaveIsReportedAndRetriedByTheNextSave) {
     EXPECT_FALSE(PlayerPrefs::HasKey("old"));
 }
 
-TEST_F(SettingsTest, DefaultPathFollowsTheEnvironment) {
+TEST_F(PlayerPrefsTest, DefaultPathFollowsTheEnvironment) {
     using Env = std::optional<std::string>;
     struct Case {
         Env dataDir, xdg, home;
@@ -283,7 +285,7 @@ TEST_F(SettingsTest, DefaultPathFollowsTheEnvironment) {
     }
 }
 
-TEST_F(SettingsTest, FirstUseOpensTheDefaultPathInPrivateFolders) {
+TEST_F(PlayerPrefsTest, FirstUseOpensTheDefaultPathInPrivateFolders) {
     const auto deep = dir_.Path() / "data" / "tessaryn";
     ScopedEnv dataDir("TESSARYN_DATA_DIR", deep.string());
     PlayerPrefs::Close();

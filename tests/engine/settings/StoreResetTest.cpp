@@ -8,7 +8,9 @@ using settingstest::SettingsTest;
 
 namespace {
 
-TEST_F(SettingsTest, BaseClosesTheStoreDroppingWhatWasNotSaved) {
+using StoreResetTest = SettingsTest;
+
+TEST_F(StoreResetTest, BaseClosesTheStoreDroppingWhatWasNotSaved) {
     testsupport::ExpectBaseResetsEveryGlobal(
         "settings.", {
                          {"settings.store",

@@ -1,5 +1,5 @@
-// A routine waiting on a task: only through WaitForTask, which ends with the task and is dropped
-// when the routine stops first.
+// A routine waiting on a task: only through WaitForTask, which ends with the task (or at its time
+// limit on the game clock) and is dropped when the routine stops first.
 #include "engine/tasks/WaitForTask.h"
 
 #include "engine/tasks/MainThread.h"
@@ -7,6 +7,7 @@
 #include "tests/support/EngineTest.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +56,7 @@ public:
 // What the routine saw when it went on.
 struct Seen {
     long frame = -1;
+    double at = -1; // game time
     TaskStatus status = TaskStatus::Running;
     std::optional<std::string> text;
     std::string message;
@@ -67,6 +69,16 @@ Routine AwaitVerdict(Task<Verdict> verdict, Seen& seen) {
     seen.status = ended.Status();
     if (ended.IsSucceeded()) seen.text = ended.Result().text;
     seen.message = ended.Message();
+    co_await NextFrame();
+    seen.afterWait = true;
+}
+
+Routine AwaitVerdictWithin(Task<Verdict> verdict, float limitSeconds, Seen& seen) {
+    Task<Verdict> ended = co_await WaitForTask(verdict, limitSeconds);
+    seen.frame = Time::frameCount();
+    seen.at = Time::timeAsDouble();
+    seen.status = ended.Status();
+    if (ended.IsSucceeded()) seen.text = ended.Result().text;
     co_await NextFrame();
     seen.afterWait = true;
 }
@@ -162,6 +174,65 @@ TEST_F(WaitForTaskTest, VoidTaskAndNestedRoutine) {
     done.TrySetResult();
     Frames(1);
     EXPECT_EQ(trace, "inner outer");
+}
+
+TEST_F(WaitForTaskTest, ALimitEndsTheWaitOnTheGameClockWhileTheTaskRunsOn) {
+    TaskCompletionSource<std::string> reply;
+    Task<Verdict> verdict = Judge(reply.GetTask());
+    Seen seen;
+    Coroutine c = host->StartCoroutine(AwaitVerdictWithin(verdict, 1.0f, seen));
+    // Frames without game time bring the limit no closer.
+    Frames(30, 0.0f);
+    Frames(9, 0.1f);
+    EXPECT_EQ(seen.frame, -1) << "0.9 s of a 1 s limit";
+    Frames(1, 0.1f);
+    EXPECT_EQ(seen.frame, Time::frameCount());
+    EXPECT_NEAR(seen.at, 1.0, 1e-5);
+    EXPECT_EQ(seen.status, TaskStatus::Running) << "the routine reads that the task has not ended";
+    EXPECT_EQ(seen.text, std::nullopt);
+
+    // The task's later end reaches the task, not the routine, which has gone on and finished.
+    reply.TrySetResult("late");
+    Frames(2);
+    EXPECT_TRUE(verdict.IsSucceeded());
+    EXPECT_EQ(seen.status, TaskStatus::Running);
+    EXPECT_TRUE(seen.afterWait);
+    EXPECT_FALSE(c.IsRunning());
+    EXPECT_EQ(MainThread::PendingCount(), 0);
+}
+
+TEST_F(WaitForTaskTest, ATaskEndingWithinItsLimitEndsTheWaitInThatFrame) {
+    TaskCompletionSource<std::string> reply;
+    Task<Verdict> verdict = Judge(reply.GetTask());
+    Seen seen;
+    host->StartCoroutine(AwaitVerdictWithin(verdict, 1.0f, seen));
+    Frames(5, 0.1f);
+    reply.TrySetResult("yes");
+    const long endFrame = Time::frameCount() + 1;
+    Frames(1, 0.1f);
+    EXPECT_EQ(seen.frame, endFrame);
+    EXPECT_EQ(seen.status, TaskStatus::Succeeded);
+    EXPECT_EQ(seen.text, "judged yes");
+}
+
+TEST_F(WaitForTaskTest, ALimitThatIsNoPositiveNumberEndsTheWaitAtOnce) {
+    const float limits[] = {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()};
+    for (float limit : limits) {
+        SCOPED_TRACE(limit);
+        TaskCompletionSource<std::string> reply;
+        Seen running;
+        host->StartCoroutine(AwaitVerdictWithin(Judge(reply.GetTask()), limit, running));
+        EXPECT_EQ(running.frame, Time::frameCount()) << "went on inside StartCoroutine";
+        EXPECT_EQ(running.status, TaskStatus::Running);
+        reply.TrySetCanceled();
+        Frames(1);
+
+        // A task that has already ended is read, whatever the limit.
+        Seen ended;
+        host->StartCoroutine(AwaitVerdictWithin(FromResult(Verdict("ready")), limit, ended));
+        EXPECT_EQ(ended.status, TaskStatus::Succeeded);
+        EXPECT_EQ(ended.text, "ready");
+    }
 }
 
 struct Stop {

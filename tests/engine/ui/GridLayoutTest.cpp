@@ -1,5 +1,6 @@
 // The grid container: cells of one size, a fixed number of columns, filled row by row from the
-// upper left, and a preferred size that lets a fitter grow the grid as rows are added.
+// upper left, the block of cells placed by the alignment in a grid larger than it, and a preferred
+// size that lets a fitter grow the grid as rows are added.
 #include "engine/ui/Layout.h"
 #include "tests/engine/ui/UiTest.h"
 
@@ -8,19 +9,23 @@ namespace {
 
 class GridLayoutTest : public UiTest {
 protected:
-    GameObject* Grid(int childCount) {
+    // Sized to its cells by a fitter, or (fit false) a fixed 400 x 300 with room to spare.
+    GameObject* Grid(int childCount, bool fit = true, TextAnchor alignment = TextAnchor::UpperLeft) {
         GameObject* canvas = MakeCanvas();
-        GameObject* grid = MakeElement("Grid", canvas, {0, 0}, {10, 10});
+        GameObject* grid = MakeElement("Grid", canvas, {0, 0}, {400, 300});
         grid_ = grid->AddComponent<GridLayoutGroup>();
         grid_->cellSize = {100, 50};
         grid_->spacing = {10, 20};
         grid_->padding = {5, 7, 3, 4};
         grid_->constraintCount = 3;
+        grid_->childAlignment = alignment;
         for (int i = 0; i < childCount; ++i)
             cells_.push_back(RT(MakeElement("Cell" + std::to_string(i), grid, {0, 0}, {1, 1})));
-        auto* fit = grid->AddComponent<ContentSizeFitter>();
-        fit->horizontalFit = FitMode::PreferredSize;
-        fit->verticalFit = FitMode::PreferredSize;
+        if (fit) {
+            auto* fitter = grid->AddComponent<ContentSizeFitter>();
+            fitter->horizontalFit = FitMode::PreferredSize;
+            fitter->verticalFit = FitMode::PreferredSize;
+        }
         LayoutRebuilder::ForceRebuildLayoutImmediate(RT(grid));
         return grid;
     }
@@ -42,6 +47,34 @@ TEST_F(GridLayoutTest, CellsFillRowsFromTheUpperLeft) {
         EXPECT_NEAR(at.x, expected[i].x, 1e-3f) << i;
         EXPECT_NEAR(at.y, expected[i].y, 1e-3f) << i;
         EXPECT_EQ(cells_[i]->Size(), Vector2(100, 50)) << i;
+    }
+}
+
+TEST_F(GridLayoutTest, TheAlignmentPlacesTheBlockOfCellsInsideThePadding) {
+    // 400 x 300 with padding 5, 7 (left, right), 3, 4 (top, bottom): 3 columns of 100 with gaps
+    // of 10 are 320 wide, leaving 68; 3 rows of 50 with gaps of 20 are 190 tall, leaving 103.
+    struct Case {
+        TextAnchor alignment;
+        int children;
+        Vector2 first, last; // upper-left corners of the first and the last cell
+    };
+    const Case cases[] = {
+        {TextAnchor::UpperLeft, 7, {5, 3}, {5, 143}},
+        {TextAnchor::UpperCenter, 7, {5 + 34, 3}, {5 + 34, 143}},
+        {TextAnchor::LowerRight, 7, {5 + 68, 3 + 103}, {5 + 68, 143 + 103}},
+        // Two cells are a block 210 wide and one row: the free space is 178 x 243.
+        {TextAnchor::MiddleCenter, 2, {5 + 89, 3 + 121.5f}, {5 + 89 + 110, 3 + 121.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.alignment));
+        cells_.clear();
+        SceneManager::CreateEmptyScene("Aligned");
+        GameObject* grid = Grid(c.children, false, c.alignment);
+        Vector2 first = Offset(grid, 0), last = Offset(grid, cells_.size() - 1);
+        EXPECT_NEAR(first.x, c.first.x, 1e-3f);
+        EXPECT_NEAR(first.y, c.first.y, 1e-3f);
+        EXPECT_NEAR(last.x, c.last.x, 1e-3f);
+        EXPECT_NEAR(last.y, c.last.y, 1e-3f);
     }
 }
 

@@ -91,6 +91,27 @@ TEST(SlicedImageTest, ComposedPictureKeepsItsCornersAtAnySize) {
     }
 }
 
+// A picture of one colour composes to that colour at every pixel and size, however translucent;
+// a transparent one to nothing at all (no colour left in its pixels).
+TEST(SlicedImageTest, APictureOfOneColourComposesToThatColourEverywhere) {
+    const Rgba colours[] = {
+        {200, 100, 50, 255}, {0, 0, 0, 255}, {255, 255, 255, 128}, {17, 230, 91, 1}, {90, 90, 90, 0}};
+    for (const Rgba& c : colours) {
+        SCOPED_TRACE(::testing::PrintToString(c));
+        uint32_t word;
+        std::memcpy(&word, &c, 4);
+        const auto sprite = Sprite::FromPixels("plain", 9, 7, std::vector<uint32_t>(63, word));
+        const Rgba want = c.a ? c : Rgba{0, 0, 0, 0};
+        for (const float scale : {1.0f, 2.5f}) {
+            const auto px = SlicedImage::Compose(*sprite, {3, 2, 3, 2}, 47, 13, scale);
+            ASSERT_EQ(px.size(), 47u * 13u);
+            for (int y = 0; y < 13; ++y)
+                for (int x = 0; x < 47; ++x)
+                    ASSERT_EQ(At(px, 47, x, y), want) << x << "," << y;
+        }
+    }
+}
+
 TEST(SlicedImageTest, ABorderLargerThanThePictureAndEmptySizesAreSafe) {
     auto sprite = Quadrants();
     EXPECT_TRUE(SlicedImage::Compose(*sprite, {4, 4, 4, 4}, 0, 10, 1).empty());
@@ -101,9 +122,9 @@ TEST(SlicedImageTest, ABorderLargerThanThePictureAndEmptySizesAreSafe) {
     EXPECT_EQ(At(px, 50, 49, 49), YELLOW);
 }
 
-class SlicedRenderTest : public UiTest {};
+class SlicedImageRenderTest : public UiTest {};
 
-TEST_F(SlicedRenderTest, ASlicedCardKeepsItsCornersWhereASimpleOneStretchesThem) {
+TEST_F(SlicedImageRenderTest, ASlicedCardKeepsItsCornersWhereASimpleOneStretchesThem) {
     GameObject* canvas = MakeCanvas("Canvas", 0);
     auto sprite = Quadrants();
     // Both 300 × 60, the simple one above the sliced one.

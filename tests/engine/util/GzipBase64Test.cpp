@@ -28,7 +28,7 @@ std::vector<std::uint8_t> PcmLike(std::size_t n, unsigned seed) {
     return v;
 }
 
-TEST(Gzip, RoundTripsAndWritesARealGzipHeader) {
+TEST(GzipBase64Test, GzipRoundTripsAndWritesARealGzipHeader) {
     for (std::size_t n : {0u, 1u, 6400u, 100000u, static_cast<unsigned>(Gzip::MAX_DECOMPRESSED_BYTES)}) {
         SCOPED_TRACE(n);
         const auto data = PcmLike(n, static_cast<unsigned>(n));
@@ -43,7 +43,7 @@ TEST(Gzip, RoundTripsAndWritesARealGzipHeader) {
     }
 }
 
-TEST(Gzip, RejectsDamagedTruncatedForeignAndOversizedStreams) {
+TEST(GzipBase64Test, GzipRejectsDamagedTruncatedForeignAndOversizedStreams) {
     const auto good = Gzip::Compress(PcmLike(6400, 7));
     auto flipped = good;
     flipped[flipped.size() - 6] ^= 0x55; // inside the CRC-32 trailer
@@ -79,7 +79,7 @@ TEST(Gzip, RejectsDamagedTruncatedForeignAndOversizedStreams) {
     EXPECT_FALSE(Gzip::Decompress(Gzip::Compress(std::vector<std::uint8_t>(1001, 1)), 1000).has_value());
 }
 
-TEST(Base64, MatchesTheStandardVectorsAndRoundTrips) {
+TEST(GzipBase64Test, Base64MatchesTheStandardVectorsAndRoundTrips) {
     const std::pair<const char*, const char*> vectors[] = {
         {"", ""},
         {"f", "Zg=="},
@@ -105,7 +105,7 @@ TEST(Base64, MatchesTheStandardVectorsAndRoundTrips) {
     EXPECT_EQ(Base64::Decode("+/+/"), (std::vector<std::uint8_t>{0xfb, 0xff, 0xbf}));
 }
 
-TEST(Base64, RejectsBadInput) {
+TEST(GzipBase64Test, Base64RejectsBadInput) {
     for (const char* bad : {"Zg=", "Zg", "Zg=a", "Z===", "====", "Zm9v\n", "Zm 9v", "Zm9-", "Zm9_", "=Zm9",
                             "Zm=v", "Zg==Zg==", "Zm9v Zm9v", "\xc3\xa9\xc3\xa9", "Zm9\0"}) {
         EXPECT_FALSE(Base64::Decode(bad).has_value()) << bad;
@@ -113,7 +113,7 @@ TEST(Base64, RejectsBadInput) {
     EXPECT_FALSE(Base64::Decode(std::string_view("Zm9\0", 4)).has_value());
 }
 
-TEST(Guid, HasBothFormsAndIsRandomVersion4) {
+TEST(GzipBase64Test, GuidHasBothFormsAndIsRandomVersion4) {
     std::set<std::string> seen;
     for (int i = 0; i < 1000; ++i) {
         const Guid g = Guid::NewGuid();
