@@ -1,7 +1,6 @@
 // Nesting limits of every JSON read (records, scenes, prefabs, assets) and prefabs that contain
 // themselves: each is refused with a clear message instead of overflowing the stack.
-#include "tests/support/EngineTest.h"
-#include "tests/support/TempDir.h"
+#include "tests/engine/core/ContentReadTest.h"
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -62,26 +61,7 @@ GameObject* FindLeaf(GameObject* root) {
     return leaf;
 }
 
-GameObject* OnlyRoot() {
-    auto roots = SceneManager::ActiveScene()->RootObjects();
-    return roots.size() == 1 ? roots[0] : nullptr;
-}
-
-class JsonDepthTest : public testsupport::EngineTest {
-protected:
-    void StartRun() override {
-        Content::SetRoot(dir.Path());
-        std::filesystem::create_directories(dir.Path() / "prefabs");
-        std::filesystem::create_directories(dir.Path() / "decks");
-    }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(dir.Path() / path) << text; }
-
-    struct Outcome {
-        bool loaded = false; // the read gave the whole value, down to its deepest part
-        std::string errors;  // the mapper's error, or every line content reading logged
-    };
-    testsupport::TempDir dir;
-};
+class JsonDepthTest : public testsupport::ContentReadTest {};
 
 TEST_F(JsonDepthTest, EveryReadAcceptsTheLimitAndRefusesDeeperWithAClearError) {
     struct Place {
@@ -95,58 +75,46 @@ TEST_F(JsonDepthTest, EveryReadAcceptsTheLimitAndRefusesDeeperWithAClearError) {
              // More members after the deep one make the ordered object grow, which copies it.
              const std::string text =
                  R"({"extra":)" + Arrays(depth - 1) + R"(,"id":5,"more":1,"model":"deepseek-chat"})";
-             Outcome out;
-             try {
+             return Mapped([&] {
                  Reply r = JsonUtility::FromJson<Reply>(text);
-                 out.loaded = r.id == 5 && r.model == "deepseek-chat";
-             } catch (const JsonError& e) {
-                 out.errors = e.what();
-             }
-             return out;
+                 return r.id == 5 && r.model == "deepseek-chat";
+             });
          }},
         {"scene: nested children", true,
          [](int depth) {
-             LogCapture log;
-             Outcome out;
-             // The scene object and its "objects" array take two levels.
-             bool ok = SceneManager::LoadSceneFromJson(R"({"objects":[)" + ObjectChain(depth - 2) + "]}");
-             out.loaded = ok && OnlyRoot() && FindLeaf(OnlyRoot());
-             out.errors = log.All();
-             return out;
+             return Logged([&] {
+                 // The scene object and its "objects" array take two levels.
+                 bool ok = SceneManager::LoadSceneFromJson(R"({"objects":[)" + ObjectChain(depth - 2) + "]}");
+                 return ok && OnlyRoot() && FindLeaf(OnlyRoot());
+             });
          }},
         {"scene: a component's field value", true,
          [](int depth) {
-             LogCapture log;
-             Outcome out;
-             // scene, objects, object, components, component: five levels before the value.
-             bool ok = SceneManager::LoadSceneFromJson(
-                 R"({"objects":[{"name":"Leaf","components":[{"type":"Holder",)"
-                 R"("_note":)" +
-                 Arrays(depth - 5) + "}]}]}");
-             out.loaded = ok && OnlyRoot() && OnlyRoot()->GetComponent<Holder>();
-             out.errors = log.All();
-             return out;
+             return Logged([&] {
+                 // scene, objects, object, components, component: five levels before the value.
+                 bool ok = SceneManager::LoadSceneFromJson(
+                     R"({"objects":[{"name":"Leaf","components":[{"type":"Holder",)"
+                     R"("_note":)" +
+                     Arrays(depth - 5) + "}]}]}");
+                 return ok && OnlyRoot() && OnlyRoot()->GetComponent<Holder>();
+             });
          }},
         {"prefab: nested children", true,
          [this](int depth) {
              Write("prefabs/Deep.json", ObjectChain(depth));
-             LogCapture log;
-             Outcome out;
-             bool ok = SceneManager::LoadSceneFromJson(R"({"objects":[{"prefab":"prefabs/Deep.json"}]})");
-             out.loaded = ok && OnlyRoot() && FindLeaf(OnlyRoot());
-             out.errors = log.All();
-             return out;
+             return Logged([&] {
+                 bool ok = SceneManager::LoadSceneFromJson(R"({"objects":[{"prefab":"prefabs/Deep.json"}]})");
+                 return ok && OnlyRoot() && FindLeaf(OnlyRoot());
+             });
          }},
         {"asset: a deep field value", true,
          [this](int depth) {
              Write("decks/Deep.json",
                    R"({"type":"Deck","note":)" + Arrays(depth - 1) + R"(,"words":["ni","hao"]})");
-             LogCapture log;
-             Outcome out;
-             auto deck = AssetDatabase::Load<Deck>("decks/Deep.json");
-             out.loaded = deck && deck->words == std::vector<std::string>{"ni", "hao"};
-             out.errors = log.All();
-             return out;
+             return Logged([&] {
+                 auto deck = AssetDatabase::Load<Deck>("decks/Deep.json");
+                 return deck && deck->words == std::vector<std::string>{"ni", "hao"};
+             });
          }},
     };
     const std::string refusal = "nested deeper than " + std::to_string(JsonUtility::MAX_DEPTH) + " levels";

@@ -3,8 +3,7 @@
 // can need with a clear message. A reader whose cost grew with the square of a width held the
 // frame for minutes on a text of a few megabytes; here such a text is read within the test's time
 // limit (a run of the old reader on these inputs takes tens of minutes).
-#include "tests/support/EngineTest.h"
-#include "tests/support/TempDir.h"
+#include "tests/engine/core/ContentReadTest.h"
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -61,26 +60,7 @@ std::string WideValue(size_t bytes, int levels) {
     return text;
 }
 
-GameObject* OnlyRoot() {
-    auto roots = SceneManager::ActiveScene()->RootObjects();
-    return roots.size() == 1 ? roots[0] : nullptr;
-}
-
-class JsonWidthTest : public testsupport::EngineTest {
-protected:
-    void StartRun() override {
-        Content::SetRoot(dir.Path());
-        std::filesystem::create_directories(dir.Path() / "prefabs");
-        std::filesystem::create_directories(dir.Path() / "decks");
-    }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(dir.Path() / path) << text; }
-
-    struct Outcome {
-        bool loaded = false; // the values after the wide one were read
-        std::string errors;  // the mapper's error, or every line content reading logged
-    };
-    testsupport::TempDir dir;
-};
+class JsonWidthTest : public testsupport::ContentReadTest {};
 
 TEST_F(JsonWidthTest, EveryReadTakesAWideTextOfMegabytesInOnePass) {
     // The record mapper reads chat replies, which may be as large as the HTTP client takes.
@@ -93,47 +73,37 @@ TEST_F(JsonWidthTest, EveryReadTakesAWideTextOfMegabytesInOnePass) {
     const Place places[] = {
         {"record mapper: a reply at the HTTP client's cap",
          [&] {
-             Outcome out;
-             try {
+             return Mapped([&] {
                  Reply r = JsonUtility::FromJson<Reply>(R"({"extra":)" + reply + R"(,"id":5,"model":"m"})");
-                 out.loaded = r.id == 5 && r.model == "m";
-             } catch (const JsonError& e) {
-                 out.errors = e.what();
-             }
-             return out;
+                 return r.id == 5 && r.model == "m";
+             });
          }},
         {"scene: a component's field",
          [&] {
-             LogCapture log;
-             Outcome out;
-             bool ok = SceneManager::LoadSceneFromJson(R"({"objects":[{"name":"Leaf","components":[)"
-                                                       R"({"type":"WideHolder","_note":)" +
-                                                       content + R"(,"_count":3}]}]})");
-             out.loaded = ok && OnlyRoot() && OnlyRoot()->GetComponent<WideHolder>()->_count == 3;
-             out.errors = log.All();
-             return out;
+             return Logged([&] {
+                 bool ok = SceneManager::LoadSceneFromJson(R"({"objects":[{"name":"Leaf","components":[)"
+                                                           R"({"type":"WideHolder","_note":)" +
+                                                           content + R"(,"_count":3}]}]})");
+                 return ok && OnlyRoot() && OnlyRoot()->GetComponent<WideHolder>()->_count == 3;
+             });
          }},
         {"prefab: a component's field",
          [&] {
              Write("prefabs/Wide.json", R"({"name":"Leaf","components":[{"type":"WideHolder","_note":)" +
                                             content + R"(,"_count":3}]})");
-             LogCapture log;
-             Outcome out;
-             bool ok = SceneManager::LoadSceneFromJson(R"({"objects":[{"prefab":"prefabs/Wide.json"}]})");
-             out.loaded = ok && OnlyRoot() && OnlyRoot()->GetComponent<WideHolder>()->_count == 3;
-             out.errors = log.All();
-             return out;
+             return Logged([&] {
+                 bool ok = SceneManager::LoadSceneFromJson(R"({"objects":[{"prefab":"prefabs/Wide.json"}]})");
+                 return ok && OnlyRoot() && OnlyRoot()->GetComponent<WideHolder>()->_count == 3;
+             });
          }},
         {"asset: a field",
          [&] {
              Write("decks/Wide.json",
                    R"({"type":"WideDeck","note":)" + content + R"(,"words":["ni","hao"]})");
-             LogCapture log;
-             Outcome out;
-             auto deck = AssetDatabase::Load<WideDeck>("decks/Wide.json");
-             out.loaded = deck && deck->words == std::vector<std::string>{"ni", "hao"};
-             out.errors = log.All();
-             return out;
+             return Logged([&] {
+                 auto deck = AssetDatabase::Load<WideDeck>("decks/Wide.json");
+                 return deck && deck->words == std::vector<std::string>{"ni", "hao"};
+             });
          }},
     };
     for (const Place& place : places) {
