@@ -5,9 +5,9 @@
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDir.h"
 
+#include "engine/core/Content.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/core/Content.h"
 #include "engine/core/Scene.h"
 
 #include <filesystem>
