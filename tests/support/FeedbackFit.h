@@ -12,10 +12,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Screen.h"
 #include "engine/ui/Sprite.h"
+#include "tests/support/ScreenRect.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace testsupport {
@@ -35,7 +35,7 @@ inline engine::Rect Bounds(const engine::RectTransform& rt, engine::Rect local) 
 }
 inline engine::Rect ElementRect(const engine::GameObject& go) {
     auto* rt = engine::RectTransform::Of(go);
-    return rt ? Bounds(*rt, rt->rect()) : engine::Rect{};
+    return rt ? ScreenRectOf(*rt) : engine::Rect{};
 }
 // Where the label's lines are drawn: its laid-out block (wrapped at the box's width) placed in its
 // box by its alignment, overflowing the box when the text is taller.
@@ -66,18 +66,12 @@ inline engine::Rect CardFace(const engine::GameObject& card) {
     const float sx = r.width / w, sy = r.height / h; // rows run top down, the card's y up
     return Bounds(*rt, {r.x + x0 * sx, r.y + (h - 1 - y1) * sy, (x1 + 1 - x0) * sx, (y1 + 1 - y0) * sy});
 }
-inline bool Inside(const engine::Rect& inner, const engine::Rect& outer, float slack = 0.5f) {
-    return inner.x >= outer.x - slack && inner.y >= outer.y - slack &&
-           inner.x + inner.width <= outer.x + outer.width + slack &&
-           inner.y + inner.height <= outer.y + outer.height + slack;
-}
 inline bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    const engine::Rect shared = Intersection(a, b);
+    return shared.width > 0 && shared.height > 0;
 }
 inline std::string Describe(const char* what, const engine::Rect& r) {
-    std::ostringstream out;
-    out << what << " x " << r.x << ".." << r.x + r.width << ", y " << r.y << ".." << r.y + r.height << "; ";
-    return out.str();
+    return std::string(what) + " " + testsupport::Describe(r) + "; ";
 }
 
 } // namespace feedbackfit
@@ -91,8 +85,8 @@ inline ::testing::AssertionResult FeedbackFits(const FeedbackPanel& panel) {
     const engine::Rect screen{0, 0, static_cast<float>(engine::Screen::width()),
                               static_cast<float>(engine::Screen::height())};
     std::string faults;
-    if (!Inside(drawn, cardRect)) faults += "the text runs out of its card; ";
-    if (!Inside(cardRect, screen)) faults += "the card runs off the screen; ";
+    if (!WhollyInside(drawn, cardRect)) faults += "the text runs out of its card; ";
+    if (!WhollyInside(cardRect, screen)) faults += "the card runs off the screen; ";
     engine::Rect button{};
     if (const engine::Button* ok = panel.ConfirmButton()) {
         button = ElementRect(ok->gameObject());
@@ -112,7 +106,7 @@ inline ::testing::AssertionResult HiddenUnderCard(const FeedbackPanel& panel, co
     const engine::GameObject* card = text ? text->gameObject().parent() : nullptr;
     if (!card) return ::testing::AssertionFailure() << "the panel has no text inside a card";
     const engine::Rect drawn = DrawnText(line), cardRect = CardFace(*card);
-    if (Inside(drawn, cardRect)) return ::testing::AssertionSuccess();
+    if (WhollyInside(drawn, cardRect)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure()
            << "\"" << line.text << "\" shows beside the card: " << Describe("line", drawn)
            << Describe("card", cardRect);

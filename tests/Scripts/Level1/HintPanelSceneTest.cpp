@@ -79,10 +79,8 @@ TEST_F(HintPanelSceneTest, TheVerdictCoversAHintPanelOpenedDuringTheCheck) {
     ASSERT_FALSE(free->IsUsed());
     Tap(CentreOf(free->TopExpandButton()->gameObject()));
     ASSERT_TRUE(free->HintPanel()->activeSelf());
-    auto* feedback = Get<FeedbackPanel>(std::string(BUILDER) + "/FeedbackPanel");
-    for (int i = 0; i < 600 && !feedback->IsActive(); ++i)
-        Frames(1, STEP);
-    ASSERT_TRUE(feedback->IsActive());
+    ASSERT_TRUE(AwaitFeedback(600));
+    FeedbackPanel* feedback = Feedback();
     ASSERT_TRUE(free->HintPanel()->activeSelf()) << "nothing has closed it yet";
     testsupport::Screenshot("level1_feedback_over_hint", STEP);
 

@@ -86,7 +86,7 @@ TEST_F(Level1LearnerTest, FromTheMapThroughEveryStepToLevel2) {
     TapCard("她");
     EXPECT_EQ(builder->SelectedWords(), wrong);
     testsupport::Screenshot("level1_owl_jump", STEP);
-    auto* feedback = Get<FeedbackPanel>(std::string(BUILDER) + "/FeedbackPanel");
+    FeedbackPanel* feedback = Feedback();
     ASSERT_NE(feedback, nullptr);
     // The slots are marked one by one: right ones after 0.95 s each, the wrong one 1.1 s.
     double started = Time::timeAsDouble() - 0.2 - 3 * STEP;
@@ -216,10 +216,8 @@ TEST_F(Level1LearnerTest, ARedoWhileTheOwlChecksARightSentenceLeavesNoVerdictFor
     // Checked, the wrong order gets its own verdict.
     ASSERT_TRUE(VerifyEnabled());
     TapVerify();
-    auto* feedback = Get<FeedbackPanel>(std::string(BUILDER) + "/FeedbackPanel");
-    for (int i = 0; i < 400 && !feedback->IsActive(); ++i)
-        Frames(1, STEP);
-    ASSERT_TRUE(feedback->IsActive());
+    ASSERT_TRUE(AwaitFeedback());
+    FeedbackPanel* feedback = Feedback();
     EXPECT_TRUE(testsupport::FeedbackFits(*feedback));
     EXPECT_EQ(ContainerSprite(builder->Slots()[0]), "sprites/level1/container_wrong.png");
     TapOn(std::string(BUILDER) + "/FeedbackPanel/Card/ConfirmButton");
@@ -243,10 +241,8 @@ TEST_F(Level1LearnerTest, ALongFeedbackLiesInsideTheCardAboveItsButton) {
     DismissGuide();
     Fill({"穿", "她", "红色", "的", "裙子"});
     TapVerify();
-    auto* feedback = Get<FeedbackPanel>(std::string(BUILDER) + "/FeedbackPanel");
-    for (int i = 0; i < 400 && !feedback->IsActive(); ++i)
-        Frames(1, STEP);
-    ASSERT_TRUE(feedback->IsActive());
+    ASSERT_TRUE(AwaitFeedback());
+    FeedbackPanel* feedback = Feedback();
     EXPECT_EQ(feedback->FeedbackText()->text, step["feedbackText"].get<std::string>());
     EXPECT_TRUE(testsupport::FeedbackFits(*feedback));
     testsupport::Screenshot("level1_feedback_long", STEP);

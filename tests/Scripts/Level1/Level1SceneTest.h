@@ -3,6 +3,7 @@
 // with the loopback speech fake, a seeded shuffle and a stepped clock; helpers to tap the cards,
 // slots and buttons of the builder, to play a step, and to run the level on a changed copy of the
 // game's content (a scene or asset rewritten for one test).
+#include "Common/FeedbackPanel.h"
 #include "Common/HighlightGuide.h"
 #include "Core/GameManager.h"
 #include "Level1/Level1Manager.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/ui/Button.h"
 #include "tests/support/LevelPlay.h"
+#include "tests/support/SceneJson.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SpeechSceneTest.h"
 #include "tests/support/WidgetStateReset.h"
@@ -63,10 +65,8 @@ protected:
     }
 
     // The Level1Manager component's fields in the copied level scene, for changing them.
-    static nlohmann::ordered_json& ManagerFields(nlohmann::ordered_json& scene) {
-        for (auto& object : scene["objects"])
-            if (object["name"] == "Level1Manager") return object["components"][0];
-        throw std::runtime_error("no Level1Manager in the scene");
+    static engine::Json& ManagerFields(engine::Json& scene) {
+        return testsupport::ComponentAt(scene, "Level1Manager", "Level1Manager");
     }
 
     engine::GameObject* GuideObject() const { return Find(GUIDE); }
@@ -87,8 +87,16 @@ protected:
         Wait(HighlightGuide::DISMISS_FADE + 0.05f);
         Tap(CentreOf(*hint));
     }
-    // Steps the clock by seconds in STEP frames; returns the game time that passed.
+    // Steps the clock by seconds in STEP frames.
     static void Wait(float seconds) { Frames(static_cast<int>(seconds / STEP + 0.5f), STEP); }
+    // The builder's verdict panel.
+    FeedbackPanel* Feedback() const { return Get<FeedbackPanel>(std::string(BUILDER) + "/FeedbackPanel"); }
+    // Steps STEP frames until the verdict shows, at most `frames` of them; whether it shows.
+    bool AwaitFeedback(int frames = 400) {
+        for (int i = 0; i < frames && !Feedback()->IsActive(); ++i)
+            Frames(1, STEP);
+        return Feedback()->IsActive();
+    }
     // Fills the current step right, checks and waits for "Next".
     void PlayRight(const std::vector<std::string>& words) {
         Fill(words);

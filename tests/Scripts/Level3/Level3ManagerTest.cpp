@@ -18,6 +18,7 @@
 #include "tests/support/FeedbackFit.h"
 #include "tests/support/InView.h"
 #include "tests/support/LevelPlay.h"
+#include "tests/support/SceneJson.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/SpeechSceneTest.h"
 #include "tests/support/VoiceSceneTest.h"
@@ -26,10 +27,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 using namespace engine;
 
@@ -193,29 +191,20 @@ TEST_F(Level3ManagerTest, TheGreetingsAnswersAreTheLearnersAndShowWithTheQuestio
     screentest::Screenshot("level3_greeting_answers");
 }
 
-// The shipped content with one level-3 scene of the test's own: every folder links to the game's
-// own, and the scene file is the shipped one changed by `edit`.
+// A copy of the shipped content whose level-3 scene has its manager's fields changed by `edit`.
 class Level3ManagerVariantTest : public Level3ManagerTest {
 protected:
     void UseShippedContentWith(const std::function<void(Json&)>& edit) {
-        UseOwnContent();
-        const std::filesystem::path shipped = TESS_CONTENT_DIR, own = dir.Path() / "content";
-        for (const char* folder : {"assets", "prefabs", "sprites"})
-            std::filesystem::create_directory_symlink(shipped / folder, own / folder);
-        for (auto& entry : std::filesystem::directory_iterator(shipped / "scenes"))
-            if (entry.path().filename() != "Level3Scene.json")
-                std::filesystem::create_symlink(entry.path(), own / "scenes" / entry.path().filename());
-        std::ifstream in(shipped / "scenes" / "Level3Scene.json");
-        Json scene = Json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
-        edit(scene["objects"][0]["components"][0]); // the level's manager
-        WriteContent("scenes/Level3Scene.json", scene.dump());
+        UseContentCopy();
+        Json scene = ReadCopy("scenes/Level3Scene.json");
+        edit(testsupport::ComponentAt(scene, "Level3", "Level3Manager"));
+        WriteCopy("scenes/Level3Scene.json", scene);
     }
     // A dialogue asset of the test's own, with the shipped greeting and no resolution.
     void WriteDialogueWithoutResolution() {
-        std::ifstream in(std::filesystem::path(TESS_CONTENT_DIR) / "assets/level3/Level3Dialogue.json");
-        Json dialogue = Json::parse(std::string(std::istreambuf_iterator<char>(in), {}));
+        Json dialogue = ReadCopy("assets/level3/Level3Dialogue.json");
         dialogue.erase("successLines");
-        WriteContent("own/Level3Dialogue.json", dialogue.dump());
+        WriteCopy("own/Level3Dialogue.json", dialogue);
     }
     // The one step by cards, then Next.
     void AnswerByCards() {

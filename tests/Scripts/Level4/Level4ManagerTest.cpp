@@ -13,11 +13,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Json.h"
-#include "engine/core/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "tests/support/InView.h"
 #include "tests/support/LevelPlay.h"
+#include "tests/support/SceneJson.h"
 #include "tests/support/ScreenTestSupport.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/SpeechSceneTest.h"
@@ -29,26 +29,6 @@ namespace {
 const char* LIN_FIRST = "你好！你是在找我吗？";
 const char* PLACEHOLDER_PICTURE = "sprites/people/learner.png";
 const char* LIN_LAST = "对，我就是林阿姨。谢谢你来找我！";
-
-// An object of a scene file by its path of names from a root.
-Json& ObjectAt(Json& scene, const std::string& path) {
-    Json* list = &scene["objects"];
-    Json* found = nullptr;
-    for (const std::string& name : Text::Split(path, '/')) {
-        if (found) list = &found->at("children");
-        found = nullptr;
-        for (Json& object : *list)
-            if (object["name"] == name) found = &object;
-        if (!found) throw std::runtime_error("no " + path + " in the scene");
-    }
-    return *found;
-}
-// The first component of the type on that object.
-Json& ComponentAt(Json& scene, const std::string& path, const std::string& type) {
-    for (Json& component : ObjectAt(scene, path)["components"])
-        if (component["type"] == type) return component;
-    throw std::runtime_error("no " + type + " on " + path);
-}
 
 class Level4ManagerTest : public testsupport::SpeechSceneTest {
 protected:
@@ -68,9 +48,9 @@ protected:
         for (const char* person : {"WangNainai", "LiShushu", "LinAyi"})
             pictures.push_back(std::string("Square/People/") + person);
         for (const std::string& path : texts)
-            ComponentAt(scene, "Canvas/" + path, "Label")["text"] = "placeholder";
+            testsupport::ComponentAt(scene, "Canvas/" + path, "Label")["text"] = "placeholder";
         for (const std::string& path : pictures)
-            ComponentAt(scene, "Canvas/" + path, "Image")["sprite"] = PLACEHOLDER_PICTURE;
+            testsupport::ComponentAt(scene, "Canvas/" + path, "Image")["sprite"] = PLACEHOLDER_PICTURE;
         WriteCopy("scenes/Level4Scene.json", scene);
     }
     void OpenLevel(bool bilingual = false) {

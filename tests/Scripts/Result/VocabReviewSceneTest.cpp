@@ -16,6 +16,7 @@
 #include "tests/fakes/FakeHttpsServer.h"
 #include "tests/fakes/NetTestEnv.h"
 #include "tests/support/GameSceneTest.h"
+#include "tests/support/SceneJson.h"
 #include "tests/support/ScreenTestSupport.h"
 
 #include <fstream>
@@ -188,10 +189,7 @@ TEST_F(VocabReviewSceneTest, ADetailAuthoredWithoutSomePartsShowsTheRestAndSaysS
         }
     WriteCopy("prefabs/result/PinyinChip.json", chip);
     Json scene = ReadCopy("scenes/ResultScene.json");
-    for (Json& object : scene["objects"][0]["children"])
-        if (object["name"] == "Detail")
-            for (Json& component : object["components"])
-                component.erase("_posPanelPrefab");
+    testsupport::ComponentAt(scene, "Canvas/Detail", "VocabCardDetail").erase("_posPanelPrefab");
     WriteCopy("scenes/ResultScene.json", scene);
     ASSERT_TRUE(SceneManager::LoadSceneNow("ResultScene"));
     Frames(2);
