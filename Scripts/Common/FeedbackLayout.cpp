@@ -3,7 +3,6 @@
 #include "Common/ScreenClamp.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Screen.h"
 
 #include <algorithm>
@@ -52,14 +51,10 @@ bool FeedbackLayout::Capture(Label& text, Button* confirm) {
 
 float FeedbackLayout::ScreenPointsPerUnit() const {
     RectTransform* card = card_.rt.Get();
-    Canvas* canvas = card ? card->GetComponentInParent<Canvas>() : nullptr;
     const float height = card ? card->rect().height : 0;
-    if (!canvas || height <= 0) return 0;
-    const Camera* camera = canvas->EventCamera();
-    auto corners = card->WorldCorners();
-    const float low = RectTransformUtility::WorldToScreenPoint(camera, corners[0]).y;
-    const float high = RectTransformUtility::WorldToScreenPoint(camera, corners[2]).y;
-    return std::max(0.0f, (high - low) / height);
+    Vector2 low, high;
+    if (height <= 0 || !ScreenClamp::ScreenCorners(*card, low, high)) return 0;
+    return std::max(0.0f, (high.y - low.y) / height);
 }
 
 void FeedbackLayout::PlaceEdge(RectTransform& rt, bool top, float y) {

@@ -11,30 +11,31 @@ namespace ScreenClamp {
 
 namespace {
 
-// The panel's lower-left and upper-right corners as screen points, and the root canvas's scale
-// along the axis; false without an enclosing canvas.
-bool ScreenCorners(const engine::RectTransform& panel, engine::Vector2& low, engine::Vector2& high,
-                   bool vertical, float& scale) {
+// The root canvas's scale along the axis (below 0.001 counts as 1); 1 without a root canvas.
+float RootScale(const engine::RectTransform& panel, bool vertical) {
+    engine::Canvas* canvas = panel.GetComponentInParent<engine::Canvas>();
+    engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+    auto* rootRect = root ? root->GetComponent<engine::RectTransform>() : nullptr;
+    float scale = rootRect ? (vertical ? rootRect->lossyScale().y : rootRect->lossyScale().x) : 1.0f;
+    return std::fabs(scale) < 0.001f ? 1.0f : scale;
+}
+
+} // namespace
+
+bool ScreenCorners(const engine::RectTransform& panel, engine::Vector2& low, engine::Vector2& high) {
     engine::Canvas* canvas = panel.GetComponentInParent<engine::Canvas>();
     if (!canvas) return false;
     const engine::Camera* camera = canvas->EventCamera();
     auto corners = panel.WorldCorners();
     low = engine::RectTransformUtility::WorldToScreenPoint(camera, corners[0]);
     high = engine::RectTransformUtility::WorldToScreenPoint(camera, corners[2]);
-
-    engine::Canvas* root = canvas->rootCanvas();
-    auto* rootRect = root ? root->GetComponent<engine::RectTransform>() : nullptr;
-    scale = rootRect ? (vertical ? rootRect->lossyScale().y : rootRect->lossyScale().x) : 1.0f;
-    if (std::fabs(scale) < 0.001f) scale = 1;
     return true;
 }
 
-} // namespace
-
 float HorizontalCorrection(const engine::RectTransform& panel) {
     engine::Vector2 low, high;
-    float scale = 1;
-    if (!ScreenCorners(panel, low, high, false, scale)) return 0;
+    if (!ScreenCorners(panel, low, high)) return 0;
+    const float scale = RootScale(panel, false);
     const float left = low.x, right = high.x;
 
     if (left < 0) return -left / scale;
@@ -51,8 +52,8 @@ float ClampHorizontally(engine::RectTransform& panel) {
 
 float VerticalCorrection(const engine::RectTransform& panel, float margin) {
     engine::Vector2 low, high;
-    float scale = 1;
-    if (!ScreenCorners(panel, low, high, true, scale)) return 0;
+    if (!ScreenCorners(panel, low, high)) return 0;
+    const float scale = RootScale(panel, true);
     const float bottom = low.y, top = high.y;
     const float ceiling = static_cast<float>(engine::Screen::height()) - margin;
     if (top > ceiling) return -(top - ceiling) / scale;

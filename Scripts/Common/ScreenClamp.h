@@ -2,11 +2,17 @@
 // Keeps a popup panel (a word's hint panel, the dress-up word list, a street person's bubble)
 // inside the screen's width by shifting its anchored x, and a card that grows with its text (the
 // feedback panel) inside the screen's height by shifting its anchored y.
+#include "engine/core/Math.h"
+
 namespace engine {
 class RectTransform;
 }
 
 namespace ScreenClamp {
+
+// The panel's lower-left and upper-right corners as screen points, through the camera of the
+// nearest enclosing canvas; false without one.
+bool ScreenCorners(const engine::RectTransform& panel, engine::Vector2& low, engine::Vector2& high);
 
 // The horizontal correction, in the panel's parent units, that brings the panel's left edge to 0
 // or, when the left edge is on screen, its right edge to the screen width; 0 when it fits or has

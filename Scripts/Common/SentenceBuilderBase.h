@@ -89,7 +89,6 @@ protected:
     std::vector<engine::Ref<SentenceSlotUI>> slots_;
     std::vector<engine::Ref<WordCardUI>> cards_;
     bool nextMode_ = false;
-    bool pendingIsCorrect_ = false;
 
     engine::Ref<engine::Label> _questionTitle;
     engine::Ref<engine::Image> _illustrationImage;

@@ -166,7 +166,6 @@ void SentenceBuilder::CompleteVerify(bool correct) {
         return;
     }
     if (FeedbackPanel* panel = _feedbackPanel.Get()) {
-        pendingIsCorrect_ = false;
         panel->Show(Text::IsBlank(feedbackTextContent_) ? std::string(DEFAULT_FEEDBACK)
                                                         : feedbackTextContent_);
         return;
@@ -186,7 +185,8 @@ void SentenceBuilder::FinishVerify(bool correct) {
 }
 
 void SentenceBuilder::OnFeedbackConfirm() {
-    FinishVerify(pendingIsCorrect_);
+    // The panel only ever shows a wrong verdict here.
+    FinishVerify(false);
 }
 
 void SentenceBuilder::OnSpeakSentence() {

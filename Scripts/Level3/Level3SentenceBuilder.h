@@ -101,7 +101,6 @@ public:
     }
     bool HasStep() const { return selectedWords_.has_value(); }
     Mode CurrentMode() const { return mode_; }
-    bool IsNextMode() const { return nextMode_; }
     bool IsRecording() const { return voice_.IsRecording(); }
     bool IsDisplayRunning() const { return display_.IsRunning(); }
     int CheckCount() const { return checkCount_; }
@@ -169,6 +168,8 @@ private:
     std::string template_;
     std::string speaker_;
     int checkCount_ = 0;
+    // The verdict the feedback panel's confirm carries out: a passed spoken answer moves on.
+    bool pendingIsCorrect_ = false;
     bool started_ = false;
     Mode mode_ = Mode::Voice;
     engine::Color modeSwitchLabelOriginalColor_ = engine::Color::White();

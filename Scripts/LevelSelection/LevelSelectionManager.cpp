@@ -163,7 +163,7 @@ void LevelSelectionManager::Update() {
 void LevelSelectionManager::OnStartClicked() {
     if (!SelectedLevel()) return;
     GameManager* gm = GameManager::Instance();
-    ProgressManager* progress = GameManager::Service(&GameManager::Progress);
+    ProgressManager* progress = gm ? gm->Progress() : nullptr;
     const int levelId = selectedLevelId_;
     // The node's own level opens, whatever id its entry carries, and only while it is unlocked.
     if (SelectedLevel()->id != levelId)

@@ -15,6 +15,11 @@ soft::Rgba8 bytesOf(Color c) {
 bool upright(const Vector2 c[4]) {
     return std::fabs(c[0].x - c[1].x) <= 1e-3f && std::fabs(c[0].y - c[3].y) <= 1e-3f;
 }
+// An upright quad's pixels: its top left corner and its size, each rounded to the nearest pixel.
+soft::PixelRect uprightPixels(const Vector2 c[4]) {
+    return {static_cast<int>(std::lround(c[1].x)), static_cast<int>(std::lround(c[1].y)),
+            static_cast<int>(std::lround(c[3].x - c[0].x)), static_cast<int>(std::lround(c[0].y - c[1].y))};
+}
 soft::PixelRect offset(soft::PixelRect r, int x, int y) {
     return {r.x + x, r.y + y, r.w, r.h};
 }
@@ -182,9 +187,8 @@ void Painter::DrawTexture(SDL_Texture* tex, const Vector2 c[4], Color color, boo
 
 bool Painter::BlitText(Picture& raster, const Vector2 c[4], float alpha, bool flipped) {
     if (!IsSoftware() || flipped || !upright(c)) return false;
-    const auto w = static_cast<int>(std::lround(c[3].x - c[0].x)),
-               h = static_cast<int>(std::lround(c[0].y - c[1].y));
-    if (w != raster.width() || h != raster.height()) return false;
+    const soft::PixelRect at = uprightPixels(c);
+    if (at.w != raster.width() || at.h != raster.height()) return false;
     DrawStep step(DrawStep::Kind::Blit);
     step.runs = &raster.Runs(uploads);
     step.color = {255, 255, 255, byteOf(alpha)};
@@ -192,7 +196,7 @@ bool Painter::BlitText(Picture& raster, const Vector2 c[4], float alpha, bool fl
     step.target = softTarget();
     step.pixels = raster.pixels();
     step.mix = soft::Mix::Text;
-    step.rect = {static_cast<int>(std::lround(c[1].x)), static_cast<int>(std::lround(c[1].y)), w, h};
+    step.rect = at;
     step.bounds = soft::Intersect(step.rect, step.target.clip);
     list_.Add(step);
     return true;
@@ -201,13 +205,12 @@ bool Painter::BlitText(Picture& raster, const Vector2 c[4], float alpha, bool fl
 bool Painter::DrawGuideOverlay(const Vector2 c[4], const Rect& rect, const soft::HoleShape& hole, Color color,
                                bool flipped) {
     if (!IsSoftware() || flipped || !upright(c)) return false;
-    const auto w = static_cast<int>(std::lround(c[3].x - c[0].x)),
-               h = static_cast<int>(std::lround(c[0].y - c[1].y));
+    const soft::PixelRect at = uprightPixels(c);
     const soft::Rgba8 b = bytesOf(color);
-    if (w <= 0 || h <= 0 || rect.width <= 0 || rect.height <= 0 || b.a == 0) return true;
+    if (at.Empty() || rect.width <= 0 || rect.height <= 0 || b.a == 0) return true;
     DrawStep step(DrawStep::Kind::Overlay);
     step.target = softTarget();
-    step.rect = {static_cast<int>(std::lround(c[1].x)), static_cast<int>(std::lround(c[1].y)), w, h};
+    step.rect = at;
     step.bounds = soft::Intersect(step.rect, step.target.clip);
     step.local = rect;
     step.hole = hole;

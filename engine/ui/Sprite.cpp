@@ -8,7 +8,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstring>
-#include <fstream>
 #include <optional>
 #include <unordered_map>
 
@@ -67,15 +66,18 @@ struct PngHeader {
     uint32_t width = 0, height = 0;
 };
 
-// The size a PNG file claims, from its signature and the IHDR chunk that must follow it.
-PngHeader readPngHeader(const std::filesystem::path& file) {
+// The size a PNG file claims, from its signature and the IHDR chunk that must follow it; the
+// file is left at its start for the decoder.
+PngHeader readPngHeader(SDL_RWops* rw) {
     static constexpr unsigned char SIGNATURE[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',
                                                   0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     unsigned char bytes[24] = {};
-    std::ifstream in(file, std::ios::binary);
     PngHeader header;
-    header.readable = in.is_open();
-    if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes)) return header;
+    header.readable = rw != nullptr;
+    if (!rw) return header;
+    const bool whole = SDL_RWread(rw, bytes, 1, sizeof bytes) == sizeof bytes;
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    if (!whole) return header;
     header.png = std::memcmp(bytes, SIGNATURE, sizeof SIGNATURE) == 0;
     auto bigEndian = [&](int at) {
         return uint32_t{bytes[at]} << 24 | uint32_t{bytes[at + 1]} << 16 | uint32_t{bytes[at + 2]} << 8 |
@@ -93,8 +95,10 @@ void Sprite::Decode() const {
     auto file = Content::Resolve(path_);
     // The size first: a header of a few bytes may claim gigabytes of pixels, which the decoder
     // would take before it found the pixel data missing.
-    const PngHeader header = file ? readPngHeader(*file) : PngHeader{};
+    SDL_RWops* rw = file ? SDL_RWFromFile(file->string().c_str(), "rb") : nullptr;
+    const PngHeader header = readPngHeader(rw);
     if (!header.png) {
+        if (rw) SDL_RWclose(rw);
         Log::Error("[Sprite] cannot decode '" + path_ +
                    "': " + (header.readable ? "not a PNG picture" : "cannot read the file"));
         return;
@@ -105,10 +109,10 @@ void Sprite::Decode() const {
                    std::to_string(h) + " pixels is larger than a picture may be (" +
                    std::to_string(MAX_SIDE) + " a side, " + std::to_string(MAX_PIXELS / (1024 * 1024)) +
                    " Mi pixels)");
+        SDL_RWclose(rw);
         return;
     }
-    SDL_RWops* rw = SDL_RWFromFile(file->string().c_str(), "rb");
-    SDL_Surface* loaded = rw ? IMG_LoadTyped_RW(rw, 1, "PNG") : nullptr;
+    SDL_Surface* loaded = IMG_LoadTyped_RW(rw, 1, "PNG"); // closes rw
     if (!loaded) {
         Log::Error("[Sprite] cannot decode '" + path_ + "': " + IMG_GetError());
         return;

@@ -68,6 +68,12 @@ struct UiRenderer::Impl {
             out[i].y = h - out[i].y;
     }
 
+    // The quad's size in whole screen pixels along its own edges, turned or not.
+    static std::pair<int, int> pixelSize(const Vector2 c[4]) {
+        return {static_cast<int>(std::lround(std::hypot(c[3].x - c[0].x, c[3].y - c[0].y))),
+                static_cast<int>(std::lround(std::hypot(c[1].x - c[0].x, c[1].y - c[0].y)))};
+    }
+
     // The picture of a simple image: on the software target an upright one stretched to the
     // size it is drawn at, so that it blits 1:1.
     Picture* simplePicture(const std::shared_ptr<Sprite>& sprite, const Vector2 c[4]) {
@@ -75,7 +81,8 @@ struct UiRenderer::Impl {
             return sprites.Get(sprite);
         const auto w = static_cast<int>(std::lround(std::fabs(c[3].x - c[0].x)));
         const auto h = static_cast<int>(std::lround(std::fabs(c[1].y - c[0].y)));
-        if (w <= 0 || h <= 0 || w > 4096 || h > 4096 || (w == sprite->width() && h == sprite->height()))
+        if (w <= 0 || h <= 0 || w > MAX_QUAD_PICTURE_SIDE || h > MAX_QUAD_PICTURE_SIDE ||
+            (w == sprite->width() && h == sprite->height()))
             return sprites.Get(sprite);
         Picture* p = scaled.Get(sprite, w, h, frame);
         return p ? p : sprites.Get(sprite);
@@ -84,10 +91,10 @@ struct UiRenderer::Impl {
     // A sliced image's picture at its size on screen; cornerScale is screen pixels per picture
     // pixel of the border.
     Picture* slicedPicture(const Image& img, const Vector2 c[4], float cornerScale) {
-        const auto w = static_cast<int>(std::lround(std::hypot(c[3].x - c[0].x, c[3].y - c[0].y)));
-        const auto h = static_cast<int>(std::lround(std::hypot(c[1].x - c[0].x, c[1].y - c[0].y)));
+        const auto [w, h] = pixelSize(c);
         if (w <= 0 || h <= 0) return nullptr;
-        return sliced.Get(img, std::min(w, 4096), std::min(h, 4096), cornerScale);
+        return sliced.Get(img, std::min(w, MAX_QUAD_PICTURE_SIDE), std::min(h, MAX_QUAD_PICTURE_SIDE),
+                          cornerScale);
     }
 
     void drawHole(const Image& img, const Rect& r, const Vector2 c[4], Color color, bool flipped) {
@@ -97,9 +104,8 @@ struct UiRenderer::Impl {
                                    m.GetFloat("_HoleRadius"),
                                    m.GetFloat("_Feather")};
         if (painter->DrawGuideOverlay(c, r, hole, color, flipped)) return;
-        const auto w = static_cast<int>(std::lround(std::hypot(c[3].x - c[0].x, c[3].y - c[0].y)));
-        const auto h = static_cast<int>(std::lround(std::hypot(c[1].x - c[0].x, c[1].y - c[0].y)));
-        painter->DrawTexture(holes->Get(img, r, w, h, painter->uploads), c, color, flipped);
+        const auto [w, h] = pixelSize(c);
+        painter->DrawTexture(holes->Get(img, hole, r, w, h, painter->uploads), c, color, flipped);
     }
 };
 

@@ -4,6 +4,7 @@
 // screen changes. The software target draws an upright overlay straight into its pixels instead
 // (SoftGuideHole.h); this serves a window's renderer and a turned or mirrored overlay.
 #include "engine/ui/internal/Affine.h"
+#include "engine/ui/internal/SoftGuideHole.h"
 
 #include <memory>
 #include <unordered_map>
@@ -26,9 +27,10 @@ public:
     HoleTextures(const HoleTextures&) = delete;
     HoleTextures& operator=(const HoleTextures&) = delete;
 
-    // The overlay of `image` over its local rectangle `rect`, w × h pixels on screen. `made`
-    // counts up when it had to be made.
-    SDL_Texture* Get(const Image& image, const Rect& rect, int w, int h, int& made);
+    // The overlay of `image` (its hole `hole`) over its local rectangle `rect`, w × h pixels on
+    // screen. `made` counts up when it had to be made.
+    SDL_Texture* Get(const Image& image, const soft::HoleShape& hole, const Rect& rect, int w, int h,
+                     int& made);
     // Drops the textures of images that are gone.
     void Purge();
     size_t size() const { return entries_.size(); }

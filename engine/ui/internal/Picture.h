@@ -13,6 +13,10 @@ struct SDL_Texture;
 
 namespace engine {
 
+// The longest side of a picture made for one quad's size on screen (stretched, nine-sliced, the
+// guide overlay): a quad larger than that draws a smaller picture stretched, not a huge one.
+inline constexpr int MAX_QUAD_PICTURE_SIDE = 4096;
+
 // A static ARGB8888 texture with alpha blending of RGBA32 pixels (the textures' format, the one
 // SDL's software blitters handle fastest); null when SDL refuses.
 SDL_Texture* UploadTexture(SDL_Renderer* renderer, int width, int height, const uint32_t* rgba);

@@ -3,22 +3,13 @@
 // Text and the guide hole have mixes of their own and are tested in RenderTest.
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectMask2D.h"
+#include "tests/engine/ui/RgbaWord.h"
 #include "tests/engine/ui/UiTest.h"
 
 #include <SDL.h>
 
-#include <cstring>
-
 namespace uitest {
 namespace {
-
-uint32_t Rgba(unsigned r, unsigned g, unsigned b, unsigned a) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
-                              static_cast<uint8_t>(a)};
-    uint32_t p;
-    std::memcpy(&p, bytes, 4);
-    return p;
-}
 
 // w × h: colours running across, alpha running down from opaque at the top to clear at the
 // bottom, with a fully transparent first column and an opaque last one.

@@ -140,6 +140,38 @@ TEST_F(RenderTest, TheGuideOverlayDarkensEachPixelByTheHolesShape) {
     UiRenderer::SetCurrent(nullptr);
 }
 
+// A mirrored overlay is not drawn by the software loops but as a texture of its own through SDL;
+// its hole is mirrored with it, each pixel as dark as on the loops' path.
+TEST_F(RenderTest, AMirroredGuideOverlayIsDrawnFromItsTextureWithItsHoleMirrored) {
+    GameObject* canvas = MakeCanvas("Canvas", 0);
+    MakeImage("White", canvas, {0, 0}, {0, 0})->gameObject().GetComponent<RectTransform>()->Stretch();
+    GameObject* top = MakeCanvas("GuideCanvas", 10);
+    Image* overlay = MakeImage("Overlay", top, {0, 0}, {0, 0}, {0, 0, 0, 0.8f});
+    overlay->rectTransform()->Stretch();
+    overlay->rectTransform()->localScale = {-1, 1, 1};
+    overlay->material = std::make_shared<Material>(Shader::Find("UI/UIGuideHole"));
+    Material& m = *overlay->material;
+    const Vector2 center{-200, 100}, size{300, 120};
+    const float radius = 20, feather = 6;
+    m.SetFloat("_HoleCenterX", center.x);
+    m.SetFloat("_HoleCenterY", center.y);
+    m.SetFloat("_HoleWidth", size.x);
+    m.SetFloat("_HoleHeight", size.y);
+    m.SetFloat("_HoleRadius", radius);
+    m.SetFloat("_Feather", feather);
+    auto renderer = UiRenderer::CreateSoftware(1280, 720);
+    UiRenderer::SetCurrent(renderer.get());
+    Frames(1);
+    UiRenderer::SetCurrent(nullptr);
+    const auto px = renderer->ReadPixels();
+    for (int y = 0; y < 720; y += 3)
+        for (int x = 0; x < 1280; x += 3) {
+            const float dark =
+                GuideHole::Darkness({640 - (x + 0.5f), y + 0.5f - 360}, center, size / 2, radius, feather);
+            ASSERT_NEAR(PixelAt(px, 1280, 720, x, y).r, 255 * (1 - 0.8f * dark), 2.5f) << x << "," << y;
+        }
+}
+
 TEST_F(RenderTest, LabelsRasteriseOnlyWhenTextOrStyleChanges) {
     BuildScene();
     auto renderer = UiRenderer::CreateSoftware(1280, 720);

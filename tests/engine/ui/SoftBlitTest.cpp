@@ -5,6 +5,7 @@
 #include "engine/ui/internal/SoftBlit.h"
 #include "engine/ui/internal/Picture.h"
 #include "engine/ui/internal/SoftMix.h"
+#include "tests/engine/ui/RgbaWord.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@ namespace {
 using namespace engine;
 using soft::PixelRect;
 using soft::Rgba8;
+using uitest::Rgba;
 
 // SDL's x86 software blitters are the reference; elsewhere SDL mixes by other roundings.
 #if defined(__x86_64__) || defined(__i386__)
@@ -25,14 +27,6 @@ constexpr bool SDL_IS_THE_REFERENCE = true;
 #else
 constexpr bool SDL_IS_THE_REFERENCE = false;
 #endif
-
-uint32_t Rgba(unsigned r, unsigned g, unsigned b, unsigned a) {
-    const uint8_t bytes[4] = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b),
-                              static_cast<uint8_t>(a)};
-    uint32_t p;
-    std::memcpy(&p, bytes, 4);
-    return p;
-}
 
 // Two ARGB8888 targets of one size with the same contents: SDL's software renderer draws on one,
 // the loops on the other.
