@@ -12,6 +12,9 @@ import pathlib
 import re
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).parent / "lib"))
+from game_includes import game_includes  # noqa: E402
+
 root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
 scripts = root / "Scripts"
 
@@ -19,18 +22,10 @@ SCENES = re.compile(r"^(LogIn|LevelSelection|Result|Level\d+)$")
 # Common's service files: the LLM client, its records and the interface scenes see it through.
 COMMON_SERVICE = re.compile(r"^Common/(DeepSeekChatManager|DeepSeekRecords|ChatService)\.h$")
 AUDIO_MAY_USE_OF_CORE = {"Core/GameManager.h", "Core/SettingsKeys.h"}
-include = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
 def area_of(header):
     return header.split("/", 1)[0] if "/" in header else None
-
-
-def game_header(name):
-    """The include as a path below Scripts/ ("Common/X.h"), or None when it is not the game's."""
-    if name.startswith("Scripts/"):
-        name = name[len("Scripts/"):]
-    return name if (scripts / name).is_file() else None
 
 
 def why_not(area, header):
@@ -58,10 +53,8 @@ for source in sorted(scripts.rglob("*")):
     if len(relative.parts) < 2:
         continue
     area = relative.parts[0]
-    for number, line in enumerate(source.read_text(encoding="utf-8").splitlines(), 1):
-        m = include.match(line)
-        header = game_header(m.group(1)) if m else None
-        reason = why_not(area, header) if header else None
+    for number, header in game_includes(scripts, relative.as_posix()):
+        reason = why_not(area, header)
         if reason:
             bad.append(f"Scripts/{relative.as_posix()}:{number}: includes {header}: {reason}")
 print("\n".join(bad) if bad else "every area of the game includes only what its layer may")

@@ -9,6 +9,9 @@ import pathlib
 import re
 import sys
 
+sys.path.insert(0, str(pathlib.Path(__file__).parent / "lib"))
+from game_includes import game_includes  # noqa: E402
+
 root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent)
 scripts = root / "Scripts"
 
@@ -17,19 +20,6 @@ SCENE_FOLDERS = ("LogIn", "LevelSelection", "Result", "Level1", "Level2", "Level
 NOT_SCENE_CODE = re.compile(r"^Common/(DeepSeek\w*|ChatService)\.(h|cpp)$")
 CLIENT_HEADER = re.compile(r"^(Audio/(Volcengine\w*|ChineseTts\w*|IChineseTts|TtsManager|NullTts)|"
                            r"Common/DeepSeekChatManager)\.h$")
-include = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-
-
-def game_path(name):
-    """The include as a path below Scripts/ ("Common/X.h"), or None when it is not the game's."""
-    if name.startswith("Scripts/"):
-        name = name[len("Scripts/"):]
-    return name if (scripts / name).is_file() else None
-
-
-def includes_of(relative):
-    text = (scripts / relative).read_text(encoding="utf-8")
-    return [p for p in (game_path(m.group(1)) for m in map(include.match, text.splitlines()) if m) if p]
 
 
 def client_chain(start):
@@ -38,7 +28,7 @@ def client_chain(start):
     todo = [[start]]
     while todo:
         chain = todo.pop(0)
-        for header in includes_of(chain[-1]):
+        for _, header in game_includes(scripts, chain[-1]):
             if CLIENT_HEADER.match(header):
                 return chain + [header]
             if header not in seen:

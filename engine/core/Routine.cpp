@@ -62,7 +62,7 @@ bool ready(const Wait& w) {
             else if constexpr (std::is_same_v<T, WaitFrame>)
                 return Time::frameCount() > x.afterFrame;
             else if constexpr (std::is_same_v<T, WaitTime>)
-                return Time::timeAsDouble() >= x.until - 1e-5; // float deltas drift a little
+                return Time::timeAsDouble() >= x.until - WaitForSeconds::DRIFT_ALLOWANCE;
             else if constexpr (std::is_same_v<T, WaitPredicate>)
                 return x.condition();
             else

@@ -111,6 +111,8 @@ struct NextFrame {
     void await_resume() const noexcept {}
 };
 struct WaitForSeconds {
+    // Float frame deltas drift a little: a wait for a game time ends this close to it.
+    static constexpr double DRIFT_ALLOWANCE = 1e-5;
     float seconds;
     explicit WaitForSeconds(float s) : seconds(s) {}
     bool await_ready() const noexcept { return false; }

@@ -49,8 +49,9 @@ public:
             rootByName_.emplace(root->name(), root);
             root->VisitTree([&](GameObject* go) {
                 byId_.emplace(go->id(), go);
-                for (GameObject* child : go->Children())
-                    if (child->IsAlive()) childByName_.emplace(Child{go, child->name()}, child);
+                for (size_t i = 0; i < go->ChildCount(); ++i)
+                    if (GameObject* child = go->GetChild(i); child->IsAlive())
+                        childByName_.emplace(Child{go, child->name()}, child);
                 return true;
             });
         }

@@ -9,6 +9,7 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <memory>
@@ -140,10 +141,8 @@ void pollTransfers() {
 
 // Zero would mean "no limit" to curl.
 long limitMs(std::chrono::milliseconds limit) {
-    const double ms = static_cast<double>(limit.count());
-    if (!(ms >= 1.0)) return 1;
-    if (ms > static_cast<double>(std::numeric_limits<long>::max())) return std::numeric_limits<long>::max();
-    return static_cast<long>(ms);
+    using Rep = std::chrono::milliseconds::rep;
+    return static_cast<long>(std::clamp<Rep>(limit.count(), 1, std::numeric_limits<long>::max()));
 }
 
 bool hasLineBreak(const std::string& s) {

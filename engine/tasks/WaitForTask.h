@@ -30,8 +30,8 @@ template <class T> struct WaitForTask : WaitUntil {
     // already ended.
     WaitForTask(Task<T> t, float limitSeconds)
         : WaitUntil([state = t.StateForEngine(), until = Deadline(limitSeconds)] {
-              // The same allowance for float deltas as WaitForSeconds.
-              return !state || state->Done() || Time::timeAsDouble() >= until - 1e-5;
+              return !state || state->Done() ||
+                     Time::timeAsDouble() >= until - WaitForSeconds::DRIFT_ALLOWANCE;
           }),
           task(std::move(t)) {}
 

@@ -1,7 +1,7 @@
 #pragma once
-// The fixture of the JSON limit tests: a content folder of its own (with "prefabs" and "decks"
-// folders for the files a row writes) and the outcome of one read through any reader. A record
-// read reports by throwing; scene, prefab and asset reads report through the log.
+// The fixture of the JSON and content limit tests: a content folder of its own (with "prefabs"
+// and "decks" folders for the files a row writes) and the outcome of one read through any reader.
+// A record read reports by throwing; scene, prefab and asset reads report through the log.
 #include "tests/support/EngineTest.h"
 #include "tests/support/TempDir.h"
 
@@ -16,6 +16,14 @@
 #include <string>
 
 namespace testsupport {
+
+// n parts, numbered from 0, separated by commas: the members of a wide JSON value.
+inline std::string Join(size_t n, const std::function<std::string(size_t)>& part) {
+    std::string text;
+    for (size_t i = 0; i < n; ++i)
+        text += (i ? "," : "") + part(i);
+    return text;
+}
 
 class ContentReadTest : public EngineTest {
 protected:

@@ -9,10 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/TypeRegistry.h"
 
-#include <fstream>
 #include <functional>
 
 using namespace engine;
+using testsupport::Join;
 
 namespace {
 
@@ -37,13 +37,6 @@ public:
     TESS_FIELDS(WideDeck, words, note)
 };
 TESS_ASSET(WideDeck);
-
-std::string Join(size_t n, const std::function<std::string(size_t)>& part) {
-    std::string text;
-    for (size_t i = 0; i < n; ++i)
-        text += (i ? "," : "") + part(i);
-    return text;
-}
 
 // An object of arrays, each as wide as an array may be, of empty objects, about `bytes` long;
 // the whole sits inside objects that gain members after it, `levels` deep. Both shapes were

@@ -2,8 +2,7 @@
 // deep, a read makes a bounded number of objects, references resolve in one pass however many
 // there are, and a problem names its place in a line of readable length. Each limit is refused
 // with a tagged line that names the prefab or the place; what came before it stays.
-#include "tests/support/EngineTest.h"
-#include "tests/support/TempDir.h"
+#include "tests/engine/core/ContentReadTest.h"
 
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
@@ -11,10 +10,10 @@
 #include "engine/core/TypeRegistry.h"
 #include "engine/core/internal/SceneReader.h"
 
-#include <fstream>
 #include <functional>
 
 using namespace engine;
+using testsupport::Join;
 
 namespace {
 
@@ -32,13 +31,6 @@ public:
     TESS_FIELDS(Pointers, _one, _many)
 };
 TESS_COMPONENT(Pointers);
-
-std::string Join(size_t n, const std::function<std::string(size_t)>& part) {
-    std::string text;
-    for (size_t i = 0; i < n; ++i)
-        text += (i ? "," : "") + part(i);
-    return text;
-}
 
 // `objects` objects each the only child of the one before; the innermost holds `children`.
 std::string Chain(int objects, const std::string& children) {
@@ -74,19 +66,13 @@ Shape ShapeOfScene() {
     return shape;
 }
 
-class SceneExpansionTest : public testsupport::EngineTest {
+class SceneExpansionTest : public testsupport::ContentReadTest {
 protected:
-    void StartRun() override {
-        Content::SetRoot(dir.Path());
-        std::filesystem::create_directories(dir.Path() / "prefabs");
-    }
-    void Write(const std::string& path, const std::string& text) { std::ofstream(dir.Path() / path) << text; }
     // Prefabs P0 ... P(n-1), the text of each made from its number.
     void WritePrefabs(size_t n, const std::function<std::string(size_t)>& text) {
         for (size_t i = 0; i < n; ++i)
             Write(PrefabPath(i), text(i));
     }
-    testsupport::TempDir dir;
 };
 
 TEST_F(SceneExpansionTest, PrefabsNestedAcrossFilesStopAtTheLimitAndTheLineNamesThePrefab) {
