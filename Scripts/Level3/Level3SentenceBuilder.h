@@ -106,8 +106,6 @@ public:
     int CheckCount() const { return checkCount_; }
     const std::string& VoiceTranscript() const { return voice_.Transcript(); }
 
-    static float SharedSpeed() { return sharedSpeed_.Speed(); }
-    static std::string SharedSpeedLabel() { return sharedSpeed_.Label(); }
     // Back to speed 1: each test starts a fresh run.
     static void ResetSharedSpeedForTests() { sharedSpeed_.Reset(); }
 
